@@ -1,0 +1,166 @@
+#include "CorvanaProcessor.h"
+#include "LigaMidiDoApp.h"
+#include "TravaMensagens.h"
+
+CorvanaProcessor::CorvanaProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Entrada", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Saida", juce::AudioChannelSet::stereo(), true)),
+      parametros (*this, nullptr, "PARAMS", criarLayoutParametros())
+{
+    catalogo.escanear();
+    mapaMidi.carregar();
+    publicarRetratoMidi();
+    despachante.startTimer (10);
+
+    if (wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        ligaMidiDoApp = std::make_unique<LigaMidiDoApp> (*this);
+
+    triggerAsyncUpdate();
+}
+
+CorvanaProcessor::~CorvanaProcessor()
+{
+    despachante.stopTimer();
+    cancelPendingUpdate();
+
+    {
+        const juce::SpinLock::ScopedLockType trava (travaRender);
+        listaRender.passos.clear();
+        listaRender.ampL = nullptr;
+        listaRender.ampR = nullptr;
+    }
+
+    for (auto& vaga : cadeia)
+        if (vaga->plugin != nullptr)
+            vaga->plugin->releaseResources();
+
+    cadeia.clear();
+
+    for (auto& amp : amps)
+    {
+        if (amp != nullptr && amp->plugin != nullptr)
+            amp->plugin->releaseResources();
+
+        amp.reset();
+    }
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout CorvanaProcessor::criarLayoutParametros()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "entrada", 1 }, "Entrada",
+                                                             juce::NormalisableRange<float> (-24.0f, 24.0f, 0.1f, 1.0f, false),
+                                                             0.0f, juce::AudioParameterFloatAttributes().withLabel ("dB")));
+
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "saida", 1 }, "Saida",
+                                                             juce::NormalisableRange<float> (-36.0f, 12.0f, 0.1f, 1.0f, false),
+                                                             0.0f, juce::AudioParameterFloatAttributes().withLabel ("dB")));
+
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "bypass", 1 }, "Bypass", false));
+
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "entrada_canais", 1 }, "Canais da entrada",
+                                                              juce::StringArray { "Mono (entradas 1 + 2)",
+                                                                                  "Mono (entrada 1)",
+                                                                                  "Mono (entrada 2)",
+                                                                                  juce::String::fromUTF8 ("Estéreo") },
+                                                              0));
+    return layout;
+}
+
+const juce::String CorvanaProcessor::getName() const          { return "Corvana"; }
+double CorvanaProcessor::getTailLengthSeconds() const         { return 10.0; }
+bool CorvanaProcessor::acceptsMidi() const                    { return true; }
+bool CorvanaProcessor::producesMidi() const                   { return false; }
+bool CorvanaProcessor::hasEditor() const                      { return true; }
+int CorvanaProcessor::getNumPrograms()                        { return 1; }
+int CorvanaProcessor::getCurrentProgram()                     { return 0; }
+void CorvanaProcessor::setCurrentProgram (int)                {}
+const juce::String CorvanaProcessor::getProgramName (int)     { return {}; }
+void CorvanaProcessor::changeProgramName (int, const juce::String&) {}
+
+juce::AudioProcessorParameter* CorvanaProcessor::getBypassParameter() const
+{
+    return parametros.getParameter ("bypass");
+}
+
+namespace
+{
+    float ganhoLinear (const juce::AudioProcessorValueTreeState& parametros, const char* id)
+    {
+        if (auto* valor = parametros.getRawParameterValue (id))
+            return juce::Decibels::decibelsToGain (valor->load());
+
+        return 1.0f;
+    }
+}
+
+void CorvanaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const TravaMensagens travaMensagens;
+    const juce::ScopedLock trava (travaCadeia);
+
+    taxaAmostragem = sampleRate;
+    tamanhoBloco = juce::jmax (16, samplesPerBlock);
+
+    bufferPrincipal.setSize (2, tamanhoBloco);
+    bufferAmpDireito.setSize (2, tamanhoBloco);
+    bufferCaminhoB.setSize (2, tamanhoBloco);
+
+    midiFiltrado.ensureSize (8192);
+    midiTrecho.ensureSize (8192);
+
+    ganhoEntrada.reset (taxaAmostragem, 0.03);
+    ganhoSaida.reset (taxaAmostragem, 0.03);
+    ganhoEntrada.setCurrentAndTargetValue (ganhoLinear (parametros, "entrada"));
+    ganhoSaida.setCurrentAndTargetValue (ganhoLinear (parametros, "saida"));
+
+    preparado = true;
+
+    for (auto& vaga : cadeia)
+        prepararVaga (*vaga);
+
+    for (auto& amp : amps)
+        if (amp != nullptr)
+            prepararVaga (*amp);
+
+    reconstruirRender();
+}
+
+void CorvanaProcessor::releaseResources()
+{
+    const TravaMensagens travaMensagens;
+    const juce::ScopedLock trava (travaCadeia);
+
+    for (auto& vaga : cadeia)
+        if (vaga->plugin != nullptr)
+            vaga->plugin->releaseResources();
+
+    for (auto& amp : amps)
+        if (amp != nullptr && amp->plugin != nullptr)
+            amp->plugin->releaseResources();
+
+    preparado = false;
+}
+
+bool CorvanaProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    const auto saida = layout.getMainOutputChannelSet();
+
+    if (saida != juce::AudioChannelSet::stereo() && saida != juce::AudioChannelSet::mono())
+        return false;
+
+    const auto entrada = layout.getMainInputChannelSet();
+    return entrada == juce::AudioChannelSet::mono() || entrada == juce::AudioChannelSet::stereo();
+}
+
+void CorvanaProcessor::Despachante::timerCallback()
+{
+    dono.despacharMidi();
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new CorvanaProcessor();
+}

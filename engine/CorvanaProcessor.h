@@ -1,0 +1,209 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <vector>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "CatalogoPedais.h"
+#include "EventoMidi.h"
+#include "Gaveta.h"
+#include "ListaRender.h"
+#include "MapaMidi.h"
+#include "RetratoMapaMidi.h"
+#include "Slot.h"
+
+/**
+    The board processor: the one object that the framework's wrapper creates, and
+    through which everything of the board engine is reached.
+
+    Threads
+    - Audio thread: processBlock only. It never blocks: it only tries travaRender
+      and travaRetrato and skips what they guard when they are busy, and it never
+      allocates, logs or touches files.
+    - Message thread: chain edits, state application, presets, the MIDI
+      dispatcher timer, the library refresh, the editor.
+    - Host threads: prepareToPlay, releaseResources and the state calls may come
+      on any thread.
+
+    Locks, always taken in this order:
+    1. juce::MessageManagerLock, taken first by the host-thread entry points that
+       call hosted plug-ins (their prepare and state calls need the message
+       thread);
+    2. travaCadeia: guards cadeia, amps, gaveta and the preparation of slots;
+    3. travaRender: guards listaRender; held only to swap the list.
+    travaRetrato (the audio thread's MIDI map snapshot) is taken alone;
+    travaPendente guards only estadoPendente. Listeners are called only on the
+    message thread and never while travaCadeia is held; the message loop never
+    runs while travaCadeia is held.
+
+    Every member is public: the stage reads and writes several of them directly.
+    Each is tagged with who writes it and what guards it.
+*/
+class CorvanaProcessor : public juce::AudioProcessor,
+                         public juce::AsyncUpdater
+{
+public:
+    /** Listener interface; the editor implements it. Called on the message
+        thread, never while travaCadeia is held. */
+    struct Ouvinte
+    {
+        virtual ~Ouvinte() = default;
+
+        /** The board changed: chain, amplifiers, on/off flags, preset name, states. */
+        virtual void boardMudou() = 0;
+
+        /** The slot is about to be destroyed and must no longer be referenced.
+            It is already out of the render list. */
+        virtual void vagaRemovida (Slot* vaga) = 0;
+
+        /** The MIDI map, the learn target, the last MIDI message or the tap tempo changed. */
+        virtual void midiMudou() {}
+    };
+
+    /** The 10 ms timer that drains the MIDI queue on the message thread. */
+    struct Despachante : public juce::Timer
+    {
+        explicit Despachante (CorvanaProcessor& p) : dono (p) {}
+        void timerCallback() override;
+
+        CorvanaProcessor& dono;
+    };
+
+    CorvanaProcessor();
+    ~CorvanaProcessor() override;
+
+    /** The four automatable parameters, in host order. */
+    static juce::AudioProcessorValueTreeState::ParameterLayout criarLayoutParametros();
+
+    //==============================================================================
+    // juce::AudioProcessor
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override;
+    void getStateInformation (juce::MemoryBlock& destino) override;
+    void setStateInformation (const void* dados, int tamanho) override;
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    // juce::AsyncUpdater
+    void handleAsyncUpdate() override;
+
+    //==============================================================================
+    // Audio block (audio thread only)
+
+    /** Audio thread only. Pushes the block's control changes, notes and program
+        changes into the MIDI queue, time-stamped; drops them when it is full. */
+    void capturarMidi (const juce::MidiBuffer& midi, int numAmostras) noexcept;
+
+    /** Audio thread only. Fills midiFiltrado with the messages the pedals may see:
+        everything but what the board itself uses. */
+    void filtrarMidi (const juce::MidiBuffer& midi) noexcept;
+
+    //==============================================================================
+    // Slot rendering (audio thread only, under travaRender)
+
+    /** Audio thread only. Runs an ordinary pedal or amplifier in place on the
+        first n samples of a two-channel buffer. */
+    void processarPedal (Slot& vaga, juce::AudioBuffer<float>& alvo, int n) noexcept;
+
+    /** Audio thread only. Runs a split pedal from bufferPrincipal into
+        bufferPrincipal (path A) and bufferCaminhoB (path B). */
+    void processarDivisor (Slot& vaga, int n) noexcept;
+
+    /** Audio thread only. Merges bufferPrincipal and bufferCaminhoB into
+        bufferPrincipal through the merge pedal, or by averaging when vaga is null. */
+    void processarJuncao (Slot* vaga, int n) noexcept;
+
+    //==============================================================================
+    // Chain slots and the render list (travaCadeia held by the caller)
+
+    /** A new slot for a catalogue identifier, with stored settings or none. */
+    std::unique_ptr<Slot> criarVaga (const juce::String& id, const juce::MemoryBlock* estadoGuardado, bool ligado);
+
+    /** Creates the slot's hosted plug-in from its catalogue sheet. */
+    void instanciarPlugin (Slot& vaga);
+
+    /** Prepares the slot's plug-in, buffers and delay lines for the current rate and block size. */
+    void prepararVaga (Slot& vaga);
+
+    /** A hosted parameter by its string identifier or the number derived from it; null when none. */
+    static juce::HostedAudioProcessorParameter* encontrarParametroHospedado (juce::AudioProcessor& plugin,
+                                                                            const juce::String& identificador);
+
+    /** Builds the render list from the chain, computes the path delays and reports the latency. */
+    void reconstruirRender();
+
+    //==============================================================================
+    // Members, in construction order
+
+    juce::AudioProcessorValueTreeState parametros; ///< the four parameters
+    CatalogoPedais catalogo;                       ///< message thread; scanned in the constructor
+    std::vector<std::unique_ptr<Slot>> cadeia;     ///< chain in signal order; message thread, travaCadeia
+    std::unique_ptr<Slot> amps[2];                 ///< 0 = only or left amplifier, 1 = right; travaCadeia
+    Gaveta gaveta;                                 ///< remembered settings; travaCadeia
+    juce::String nomePreset;                       ///< current preset, empty = none; message thread
+    juce::uint64 hashCarregado = 0;                ///< state hash at the last preset load or save; message thread
+    bool marcadoModificado = false;                ///< modified mark restored from host state; message thread
+    juce::CriticalSection travaCadeia;             ///< see the lock order above
+    ListaRender listaRender;                       ///< what the audio thread renders; travaRender
+    juce::SpinLock travaRender;                    ///< guards listaRender
+    juce::ListenerList<Ouvinte> ouvintes;          ///< message thread
+    juce::CriticalSection travaPendente;           ///< guards estadoPendente
+    juce::ValueTree estadoPendente;                ///< restored host state waiting to be applied; travaPendente
+    bool primeiraAtualizacaoFeita = false;         ///< message thread
+    bool preparado = false;                        ///< travaCadeia
+    double taxaAmostragem = 48000.0;               ///< Hz; travaCadeia
+    int tamanhoBloco = 512;                        ///< samples, at least 16 once prepared; travaCadeia
+    juce::AudioBuffer<float> bufferPrincipal;      ///< main path work buffer; audio thread
+    juce::AudioBuffer<float> bufferAmpDireito;     ///< right amplifier work buffer; audio thread
+    juce::AudioBuffer<float> bufferCaminhoB;       ///< path B work buffer; audio thread
+    MapaMidi mapaMidi;                             ///< message thread
+    juce::AbstractFifo filaMidi { 512 };           ///< index keeper of the MIDI queue (audio -> message)
+    EventoMidi eventosFila[512];                   ///< storage of the MIDI queue
+    juce::String alvoAprendizado;                  ///< action key waiting for MIDI learn; message thread
+    juce::String ultimaMensagemMidi;               ///< text of the last MIDI event; message thread
+    Despachante despachante { *this };             ///< 10 ms MIDI dispatcher
+    std::unique_ptr<juce::Timer> ligaMidiDoApp;    ///< standalone device watcher; null in the plug-in
+    RetratoMapaMidi retratoMidi;                   ///< the map as the audio thread sees it; travaRetrato
+    juce::SpinLock travaRetrato;                   ///< guards retratoMidi
+    juce::MidiBuffer midiFiltrado;                 ///< the block's MIDI the pedals may see; audio thread
+    juce::MidiBuffer midiTrecho;                   ///< the MIDI of one chunk; audio thread
+    float ganhoSomaMono = 1.0f;                    ///< balanced mono sum gain; audio thread
+    double temposTap[4] = {};                      ///< last tap times in ms; message thread
+    int contagemTap = 0;                           ///< taps since the last restart; message thread
+    float periodoTapMs = 0.0f;                     ///< tap period in ms, 0 = none; message thread
+    juce::SmoothedValue<float> ganhoEntrada { 0.0f }; ///< smoothed input gain; audio thread
+    juce::SmoothedValue<float> ganhoSaida { 0.0f };   ///< smoothed output gain; audio thread
+    std::atomic<float> picoEntrada { 0.0f };       ///< input peak since the last read
+    std::atomic<float> picoSaida { 0.0f };         ///< output peak since the last read
+
+    //==============================================================================
+    // MIDI dispatch (message thread)
+
+    /** Drains the MIDI queue; run by despachante every 10 ms. */
+    void despacharMidi();
+
+    /** Copies the MIDI map and the learn state into retratoMidi for the audio thread. */
+    void publicarRetratoMidi();
+
+private:
+    /** Audio thread only. Runs the chain and the amplifiers over one chunk of
+        bufferPrincipal, samples 0 to m - 1; inicio is the chunk's start in the
+        host block. */
+    void renderizarTrecho (int inicio, int m) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvanaProcessor)
+};

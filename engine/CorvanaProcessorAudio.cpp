@@ -1,0 +1,337 @@
+#include "CorvanaProcessor.h"
+#include "Plataforma.h"
+
+namespace
+{
+    /** Keeps the largest value published since the editor's last read. A plain
+        "read, then exchange" could overwrite the editor's reset to 0 with an old
+        peak, or a newer peak with an older one. */
+    void publicarPico (std::atomic<float>& pico, float valor) noexcept
+    {
+        auto atual = pico.load (std::memory_order_relaxed);
+
+        while (valor > atual && ! pico.compare_exchange_weak (atual, valor, std::memory_order_relaxed))
+        {
+        }
+    }
+
+    float ganhoDoParametro (std::atomic<float>* valor) noexcept
+    {
+        return valor != nullptr ? juce::Decibels::decibelsToGain (valor->load (std::memory_order_relaxed)) : 1.0f;
+    }
+
+    float valorDoParametro (std::atomic<float>* valor) noexcept
+    {
+        return valor != nullptr ? valor->load (std::memory_order_relaxed) : 0.0f;
+    }
+}
+
+void CorvanaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals semDenormais;
+
+    const int n = buffer.getNumSamples();
+    const int ins = getTotalNumInputChannels();
+    const int outs = getTotalNumOutputChannels();
+
+    capturarMidi (midi, n);
+    filtrarMidi (midi);
+    midi.clear();
+
+    if (n == 0 || outs == 0 || bufferPrincipal.getNumSamples() == 0)
+        return;
+
+    if (ins == 0)
+    {
+        buffer.clear();
+        return;
+    }
+
+    ganhoEntrada.setTargetValue (ganhoDoParametro (parametros.getRawParameterValue ("entrada")));
+    ganhoSaida.setTargetValue (ganhoDoParametro (parametros.getRawParameterValue ("saida")));
+    const bool bypass = valorDoParametro (parametros.getRawParameterValue ("bypass")) > 0.5f;
+    const int modo = (int) valorDoParametro (parametros.getRawParameterValue ("entrada_canais"));
+
+    const bool renderLivre = travaRender.tryEnter();
+
+    const float* entrada1 = buffer.getReadPointer (0);
+    const float* entrada2 = buffer.getReadPointer (ins >= 2 ? 1 : 0);
+    auto* esquerda = bufferPrincipal.getWritePointer (0);
+    auto* direita = bufferPrincipal.getWritePointer (1);
+
+    for (int s = 0; s < n; s += tamanhoBloco)
+    {
+        const int m = juce::jmin (n - s, tamanhoBloco);
+
+        // Input conditioning.
+        if (modo == 0 && ins >= 2)
+        {
+            double e1 = 0.0, e2 = 0.0;
+
+            for (int k = 0; k < m; ++k)
+            {
+                e1 += (double) (entrada1[s + k] * entrada1[s + k]);
+                e2 += (double) (entrada2[s + k] * entrada2[s + k]);
+            }
+
+            const float j = ganhoSomaMono;
+            float e = j;
+            const double maior = juce::jmax (e1, e2);
+
+            if (maior > (double) m * 1e-10)
+            {
+                const double r = juce::jmin (e1, e2) / maior;
+                const double alvo = 1.0 / (1.0 + std::sqrt (r));
+                const double c = 1.0 - std::exp (-(double) m / (taxaAmostragem * 0.02));
+                e = (float) (j + (alvo - j) * c);
+                ganhoSomaMono = e;
+            }
+
+            for (int k = 0; k < m; ++k)
+            {
+                const float g = ganhoEntrada.getNextValue();
+                const float y = (entrada1[s + k] + entrada2[s + k]) * g * (j + (e - j) * (float) k / (float) m);
+                esquerda[k] = y;
+                direita[k] = y;
+            }
+        }
+        else
+        {
+            const float* fonteEsquerda = (modo == 2) ? entrada2 : entrada1;
+            const float* fonteDireita = (modo == 2 || modo == 3) ? entrada2 : entrada1;
+
+            for (int k = 0; k < m; ++k)
+            {
+                const float g = ganhoEntrada.getNextValue();
+                esquerda[k] = g * fonteEsquerda[s + k];
+                direita[k] = g * fonteDireita[s + k];
+            }
+        }
+
+        publicarPico (picoEntrada, juce::jmax (bufferPrincipal.getMagnitude (0, 0, m),
+                                               bufferPrincipal.getMagnitude (1, 0, m)));
+
+        if (! bypass && renderLivre)
+            renderizarTrecho (s, m);
+
+        // Output stage.
+        float pico = 0.0f;
+
+        if (outs >= 2)
+        {
+            auto* saidaEsquerda = buffer.getWritePointer (0, s);
+            auto* saidaDireita = buffer.getWritePointer (1, s);
+
+            for (int k = 0; k < m; ++k)
+            {
+                const float g = ganhoSaida.getNextValue();
+                const float l = g * esquerda[k];
+                const float r = g * direita[k];
+                saidaEsquerda[k] = l;
+                saidaDireita[k] = r;
+                pico = juce::jmax (pico, std::abs (l), std::abs (r));
+            }
+        }
+        else
+        {
+            auto* saida = buffer.getWritePointer (0, s);
+
+            for (int k = 0; k < m; ++k)
+            {
+                const float g = ganhoSaida.getNextValue();
+                const float l = g * esquerda[k];
+                const float r = g * direita[k];
+                saida[k] = (r + l) * 0.5f;
+                pico = juce::jmax (pico, std::abs (l), std::abs (r));
+            }
+        }
+
+        publicarPico (picoSaida, pico);
+    }
+
+    for (int canal = 2; canal < buffer.getNumChannels(); ++canal)
+        buffer.clear (canal, 0, n);
+
+    if (renderLivre)
+        travaRender.exit();
+}
+
+void CorvanaProcessor::renderizarTrecho (int inicio, int m) noexcept
+{
+    midiTrecho.clear();
+
+    if (! midiFiltrado.isEmpty())
+        midiTrecho.addEvents (midiFiltrado, inicio, m, -inicio);
+
+    bool divisaoAberta = false;
+
+    for (auto* vaga : listaRender.passos)
+    {
+        if (vaga->roteamento == 1)
+        {
+            if (divisaoAberta)
+                processarJuncao (nullptr, m);
+
+            processarDivisor (*vaga, m);
+            divisaoAberta = true;
+        }
+        else if (vaga->roteamento == 2)
+        {
+            if (! divisaoAberta && m > 0)
+                for (int canal = 0; canal < 2; ++canal)
+                    bufferCaminhoB.copyFrom (canal, 0, bufferPrincipal, canal, 0, m);
+
+            processarJuncao (vaga, m);
+            divisaoAberta = false;
+        }
+        else
+        {
+            const bool noCaminhoB = divisaoAberta && vaga->caminho.load (std::memory_order_relaxed) == 1;
+            processarPedal (*vaga, noCaminhoB ? bufferCaminhoB : bufferPrincipal, m);
+        }
+    }
+
+    if (divisaoAberta)
+        processarJuncao (nullptr, m);
+
+    auto* ampL = listaRender.ampL;
+    auto* ampR = listaRender.ampR;
+
+    if (ampL != nullptr && ampR != nullptr)
+    {
+        bufferAmpDireito.copyFrom (0, 0, bufferPrincipal, 1, 0, m);
+        bufferAmpDireito.copyFrom (1, 0, bufferPrincipal, 1, 0, m);
+        bufferPrincipal.copyFrom (1, 0, bufferPrincipal, 0, 0, m);
+        processarPedal (*ampL, bufferPrincipal, m);
+        processarPedal (*ampR, bufferAmpDireito, m);
+        bufferPrincipal.copyFrom (1, 0, bufferAmpDireito, 1, 0, m);
+    }
+    else if (ampL != nullptr || ampR != nullptr)
+    {
+        processarPedal (ampL != nullptr ? *ampL : *ampR, bufferPrincipal, m);
+    }
+}
+
+void CorvanaProcessor::capturarMidi (const juce::MidiBuffer& midi, int numAmostras) noexcept
+{
+    if (midi.isEmpty())
+        return;
+
+    const double agora = Plataforma::milissegundos();
+
+    for (const auto metadata : midi)
+    {
+        const auto* dados = metadata.data;
+
+        if (metadata.numBytes < 1)
+            continue;
+
+        const int status = dados[0];
+        const int tipoStatus = status & 0xF0;
+        EventoMidi evento;
+        evento.canal = (status & 0x0F) + 1;
+
+        if (tipoStatus == 0xB0 && metadata.numBytes >= 3)
+        {
+            evento.tipo = 1;
+            evento.numero = dados[1];
+            evento.valor = dados[2];
+        }
+        else if (tipoStatus == 0x90 && metadata.numBytes >= 3)
+        {
+            evento.tipo = 2;
+            evento.numero = dados[1];
+            evento.valor = dados[2] > 0 ? 127 : 0;
+        }
+        else if (tipoStatus == 0x80 && metadata.numBytes >= 2)
+        {
+            evento.tipo = 2;
+            evento.numero = dados[1];
+            evento.valor = 0;
+        }
+        else if (tipoStatus == 0xC0 && metadata.numBytes >= 2)
+        {
+            evento.tipo = 3;
+            evento.numero = dados[1];
+            evento.valor = 127;
+        }
+        else
+        {
+            continue;
+        }
+
+        evento.tempoMs = agora + (double) (metadata.samplePosition - numAmostras) * 1000.0 / taxaAmostragem;
+
+        int inicio1, tamanho1, inicio2, tamanho2;
+        filaMidi.prepareToWrite (1, inicio1, tamanho1, inicio2, tamanho2);
+
+        if (tamanho1 + tamanho2 == 0)
+            continue;
+
+        eventosFila[tamanho1 > 0 ? inicio1 : inicio2] = evento;
+        filaMidi.finishedWrite (1);
+    }
+}
+
+void CorvanaProcessor::filtrarMidi (const juce::MidiBuffer& midi) noexcept
+{
+    midiFiltrado.clear();
+
+    if (midi.isEmpty())
+        return;
+
+    const bool retratoLivre = travaRetrato.tryEnter();
+
+    for (const auto metadata : midi)
+    {
+        const auto* dados = metadata.data;
+
+        if (metadata.numBytes < 1)
+            continue;
+
+        const int status = dados[0];
+        bool reter = false;
+
+        if (status < 0xF0)
+        {
+            const int tipoStatus = status & 0xF0;
+            int tipo = 0;
+
+            if (tipoStatus == 0xB0)
+                tipo = 1;
+            else if (tipoStatus == 0x90 || tipoStatus == 0x80)
+                tipo = 2;
+            else if (tipoStatus == 0xC0)
+                tipo = 3;
+
+            if (tipo != 0)
+            {
+                if (! retratoLivre)
+                {
+                    reter = true;
+                }
+                else
+                {
+                    const int canal = (status & 0x0F) + 1;
+                    const int numero = metadata.numBytes >= 2 ? dados[1] : 0;
+                    reter = retratoMidi.aprendendo;
+
+                    for (int i = 0; i < retratoMidi.contagem && ! reter; ++i)
+                    {
+                        const auto& g = retratoMidi.gatilhos[i];
+                        reter = g.tipo == tipo && g.canal == canal && g.numero == numero;
+                    }
+
+                    if (! reter && tipo == 3 && retratoMidi.pcTrocaPreset)
+                        reter = retratoMidi.canalPC == 0 || retratoMidi.canalPC == canal;
+                }
+            }
+        }
+
+        if (! reter)
+            midiFiltrado.addEvent (dados, metadata.numBytes, metadata.samplePosition);
+    }
+
+    if (retratoLivre)
+        travaRetrato.exit();
+}

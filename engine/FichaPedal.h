@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/**
+    One catalogue entry, read from a pedal bundle's sheet
+    "Contents/Resources/stompara/ficha.json". Plain value; the photo is shared
+    through the framework's reference counting.
+*/
+struct FichaPedal
+{
+    /** How tap tempo reaches this pedal. */
+    struct Tap
+    {
+        juce::String parametro;     ///< hosted parameter that receives the time; empty = no tap tempo
+        juce::String divisao;       ///< hosted parameter that selects a subdivision
+        juce::Array<float> fatores; ///< time factors indexed by the subdivision
+        float min = 1.0f;           ///< lowest time written, in ms
+        float max = 10000.0f;       ///< highest time written, in ms
+    };
+
+    juce::String id;                                ///< identifier, trimmed and lower-cased, never empty
+    juce::String nome;                              ///< display name
+    juce::String descricao;                         ///< one-line description
+    juce::String versao;                            ///< version text
+    int ordem = 50;                                 ///< library sort key
+    juce::File caminho;                             ///< the ".vst3" bundle folder
+    juce::Image foto;                               ///< the pedal's photo, invalid when none
+    juce::Colour cor;                               ///< mean colour of the photo
+    bool ehAmp = false;                             ///< the sheet describes an amplifier
+    juce::Point<float> jack { 0.1f, 0.2f };         ///< input jack on the photo, fractions of its size
+    juce::Point<float> lampada { -1.0f, -1.0f };    ///< status lamp on the photo; negative x = none
+    bool estereo = false;                           ///< works in stereo
+    bool midi = false;                              ///< wants the board's MIDI
+    int roteamento = 0;                             ///< 0 plain, 1 split, 2 merge
+    Tap tap;                                        ///< tap-tempo description
+};

@@ -1,0 +1,94 @@
+#include "Plataforma.h"
+
+namespace
+{
+    bool ehRaizOuInvalida (const juce::File& pasta)
+    {
+        return pasta == juce::File() || pasta.getParentDirectory() == pasta;
+    }
+}
+
+juce::File Plataforma::pastaDeVariavel (const char* nome)
+{
+    const auto valor = juce::SystemStats::getEnvironmentVariable (nome, {}).trim();
+
+    if (valor.isEmpty() || ! juce::File::isAbsolutePath (valor))
+        return {};
+
+    const juce::File pasta (valor);
+    return ehRaizOuInvalida (pasta) ? juce::File() : pasta;
+}
+
+juce::File Plataforma::pastaMusica()
+{
+    const auto musica = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    return ehRaizOuInvalida (musica) ? juce::File() : musica;
+}
+
+juce::Array<juce::File> Plataforma::pastasPedais()
+{
+    juce::Array<juce::File> pastas;
+
+   #if JUCE_WINDOWS
+    const auto programas = juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory);
+
+    if (! ehRaizOuInvalida (programas))
+        pastas.add (programas.getChildFile ("Common Files").getChildFile ("VST3"));
+
+    const auto local = pastaDeVariavel ("LOCALAPPDATA");
+
+    if (local != juce::File())
+        pastas.add (local.getChildFile ("Programs").getChildFile ("Common").getChildFile ("VST3"));
+   #else
+    if (juce::SystemStats::getEnvironmentVariable ("CORVANA_VST3_SISTEMA", "\x01") != "\x01")
+    {
+        for (auto& texto : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("CORVANA_VST3_SISTEMA", {}), ":", {}))
+            if (juce::File::isAbsolutePath (texto) && ! ehRaizOuInvalida (juce::File (texto)))
+                pastas.add (juce::File (texto));
+    }
+    else
+    {
+        pastas.add (juce::File ("/usr/lib/vst3"));
+        pastas.add (juce::File ("/usr/local/lib/vst3"));
+    }
+
+    const auto local = pastaDeVariavel ("LOCALAPPDATA");
+
+    if (local != juce::File())
+    {
+        pastas.add (local.getChildFile ("Programs").getChildFile ("Common").getChildFile ("VST3"));
+    }
+    else
+    {
+        const auto casa = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+        if (! ehRaizOuInvalida (casa))
+            pastas.add (casa.getChildFile (".vst3"));
+    }
+   #endif
+
+    return pastas;
+}
+
+bool Plataforma::moverParaLixeira (const juce::File& arquivo)
+{
+    if (! arquivo.exists())
+        return false;
+
+   #if JUCE_LINUX || JUCE_BSD
+    // JUCE only moves a file to the trash when the trash folder already exists.
+    const auto casa = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    if (ehRaizOuInvalida (casa))
+        return false;
+
+    casa.getChildFile (".local/share/Trash/files").createDirectory();
+   #endif
+
+    return arquivo.moveToTrash();
+}
+
+double Plataforma::milissegundos() noexcept
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}

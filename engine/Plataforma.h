@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    The few calls that depend on the operating system: the user's Music folder,
+    the folders where pedal bundles are installed, the recycle bin and the clock
+    that times the player's actions.
+
+    Everything else in the engine and the stage goes through here, so that the
+    Windows paths and their Linux counterparts live in one place. No call ever
+    answers with a path at the root of the disk: an unknown base folder gives an
+    invalid juce::File (or no folder at all).
+
+    Any thread may call these; none of them locks.
+*/
+struct Plataforma
+{
+    /** The user's Music folder, or an invalid File when it cannot be found.
+        Windows: the shell's "My Music" folder. Linux: the XDG music folder. */
+    static juce::File pastaMusica();
+
+    /** The folders searched for pedal bundles, in search order; each exists or not.
+        Windows: "Common Files\VST3" under Program Files, then
+        "%LOCALAPPDATA%\Programs\Common\VST3" when LOCALAPPDATA is set.
+        Linux: /usr/lib/vst3 and /usr/local/lib/vst3 (replaced by the
+        colon-separated list in CORVANA_VST3_SISTEMA when that variable is set),
+        then "$LOCALAPPDATA/Programs/Common/VST3" when LOCALAPPDATA is set, else
+        "~/.vst3". */
+    static juce::Array<juce::File> pastasPedais();
+
+    /** Moves a file or folder to the recycle bin; false when it could not. */
+    static bool moverParaLixeira (const juce::File& arquivo);
+
+    /** The high-resolution millisecond clock that times MIDI events and taps. */
+    static double milissegundos() noexcept;
+
+    /** A folder given by an environment variable, or an invalid File when the
+        variable is unset, empty, not an absolute path or the root of the disk. */
+    static juce::File pastaDeVariavel (const char* nome);
+};
