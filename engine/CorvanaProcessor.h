@@ -102,6 +102,90 @@ public:
     void handleAsyncUpdate() override;
 
     //==============================================================================
+    // Chain editing and remembered settings (message thread)
+    //
+    // Each edit takes travaCadeia for its changes and calls the listeners after
+    // releasing it. A refused edit (duplicate, wrong kind, index out of range,
+    // unchanged move) changes nothing and notifies nobody. A slot that leaves the
+    // board is out of the render list before anything else happens to it, and is
+    // destroyed by descartarVaga after travaCadeia is released.
+
+    /** Message thread. Inserts the pedal with this catalogue identifier at the
+        position (negative = front, beyond the end = append), on, with its
+        remembered settings when the store holds them (the entry is taken out).
+        Refused when the chain already holds the identifier or the identifier is an
+        amplifier's; an identifier the catalogue does not know gives a slot without
+        plug-in named after it. Takes travaCadeia. */
+    void adicionarPedal (const juce::String& id, int posicao);
+
+    /** Message thread. Removes the chain slot at this index (refused when out of
+        range); its current settings go to the store under its identifier.
+        Takes travaCadeia. */
+    void removerPedal (int indice);
+
+    /** Message thread. Moves the chain slot at indice so that it ends at alvo
+        (clamped to the chain); refused when indice is out of range or the slot
+        would not move. Takes travaCadeia. */
+    void moverPedal (int indice, int alvo);
+
+    /** Message thread. Sets the path of the chain slot at indice: 0 = A, 1 = B
+        (clamped). Notifies also when the value did not change. Takes travaCadeia. */
+    void definirCaminho (int indice, int caminho);
+
+    /** Message thread, without the lock. The path (0 or 1) of the ordinary pedal at
+        indice when a split precedes it with no merge in between; -1 otherwise, for
+        a split or merge slot and for an index out of range. */
+    int caminhoDe (int indice) const;
+
+    /** Message thread. Puts the amplifier with this identifier into amplifier slot
+        0 or 1, or empties the slot when id is empty. The amplifier that leaves
+        keeps its settings in the store under chaveGaveta; the new one takes its
+        remembered settings and the on flag of the one it replaces (on when the
+        slot was empty). Refused for another slot number, the same amplifier again,
+        or an identifier without an amplifier sheet. Takes travaCadeia. */
+    void definirAmp (int slotAmp, const juce::String& id);
+
+    /** Message thread. Searches the pedal folders again and gives a plug-in to every
+        slot that has none (chain in order, then amplifier slots 0 and 1), with the
+        slot's kept settings. Each new plug-in is created and prepared in a slot
+        aside, never seen by the audio thread, and handed over while the slot is out
+        of the render list. Takes travaCadeia. */
+    void reescanearPedais();
+
+    /** Message thread, without the lock. The catalogue's pedal sheets (not the
+        amplifiers) whose identifier is not on the chain, in catalogue order. The
+        pointers are valid until the next scan. */
+    juce::Array<const FichaPedal*> pedaisForaDoBoard() const;
+
+    /** Message thread, without the lock. Every amplifier sheet of the catalogue, in
+        catalogue order; valid until the next scan. */
+    juce::Array<const FichaPedal*> listarAmps() const;
+
+    /** Any thread. The store key of a slot: the identifier for a chain slot and for
+        amplifier slot 0 (slotAmp = 0), the identifier followed by "#2" for
+        amplifier slot 1. */
+    static juce::String chaveGaveta (int slotAmp, const juce::String& id);
+
+    /** Message thread, without the lock. The chain index of the slot at this
+        address, or -1 (an amplifier slot or a destroyed slot is never found). */
+    int indiceDe (const Slot* vaga) const;
+
+    /** Message thread, travaCadeia not held. Calls Ouvinte::boardMudou on every
+        listener. */
+    void avisarBoardMudou();
+
+    /** Message thread, travaCadeia not held. Destroys a slot that has already left
+        cadeia or amps and the render list: announces it with Ouvinte::vagaRemovida,
+        deletes any editor still open on its plug-in, releases the plug-in and
+        destroys the slot. The holder is emptied; an empty holder does nothing. */
+    void descartarVaga (std::unique_ptr<Slot>& vaga);
+
+    /** Blocks whose chain and amplifiers the audio thread skipped because travaRender
+        was busy (the conditioned input went on unprocessed). Written by the audio
+        thread, read anywhere. */
+    std::atomic<juce::uint32> blocosSemCadeia { 0 };
+
+    //==============================================================================
     // Audio block (audio thread only)
 
     /** Audio thread only. Pushes the block's control changes, notes and program

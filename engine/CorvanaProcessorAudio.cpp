@@ -54,6 +54,9 @@ void CorvanaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     const bool renderLivre = travaRender.tryEnter();
 
+    if (! renderLivre)
+        blocosSemCadeia.fetch_add (1, std::memory_order_relaxed);
+
     const float* entrada1 = buffer.getReadPointer (0);
     const float* entrada2 = buffer.getReadPointer (ins >= 2 ? 1 : 0);
     auto* esquerda = bufferPrincipal.getWritePointer (0);
