@@ -147,25 +147,39 @@ TEST (PresetLista, SalvarCriaAsPastasESubstituiSemRestos)
     EXPECT_EQ (EstadoTeste::arquivosEm (CorvanaProcessor::pastaPresets()).joinIntoString ("|"), "Ensaio.corvset");
 }
 
-TEST (PresetLista, SalvarFalhandoDeixaOAntigoInteiro)
+TEST (PresetLista, SalvarTrocaOArquivoInteiroPorRenomeacao)
 {
     CorvanaProcessor p;
     ASSERT_TRUE (p.salvarPreset ("Antigo"));
     const auto arquivo = CorvanaProcessor::pastaPresets().getChildFile ("Antigo.corvset");
     const auto antes = arquivo.loadFileAsString();
 
-    // A folder that cannot take new files: the write fails before the rename.
-    CorvanaProcessor::pastaPresets().setReadOnly (true);
+    // A reader that opened the old file keeps reading all of it: the new preset is
+    // a new file renamed over the name, never the old one rewritten in place (a
+    // crash mid-write would leave half a preset).
+    juce::FileInputStream leitor (arquivo);
+    ASSERT_TRUE (leitor.openedOk());
     p.adicionarPedal ("novo", 0);
-    const bool escreveu = p.salvarPreset ("Antigo");
-    CorvanaProcessor::pastaPresets().setReadOnly (false);
+    ASSERT_TRUE (p.salvarPreset ("Antigo"));
 
-    if (escreveu)
-        GTEST_SKIP() << "running with rights that ignore a read-only folder";
-
-    EXPECT_EQ (arquivo.loadFileAsString(), antes);
-    EXPECT_EQ (p.nomePreset, "Antigo");
+    EXPECT_EQ (leitor.readEntireStreamAsString(), antes);
+    EXPECT_TRUE (arquivo.loadFileAsString().contains ("id=\"novo\""));
     semRestosNaPasta();
+}
+
+TEST (PresetLista, GravacaoQueFalhaNaoDeixaRestoNemPreset)
+{
+    // The rename cannot replace a folder: the write is complete, the last step fails.
+    const auto pasta = CorvanaProcessor::pastaPresets();
+    pasta.getChildFile ("Ensaio.corvset").createDirectory();
+    pasta.getChildFile ("Ensaio.corvset/dentro.txt").replaceWithText ("x");
+
+    CorvanaProcessor p;
+    p.nomePreset = "Anterior";
+    EXPECT_FALSE (p.salvarPreset ("Ensaio"));
+    EXPECT_EQ (p.nomePreset, "Anterior");
+    EXPECT_TRUE (CorvanaProcessor::listarPresets().isEmpty());
+    EXPECT_EQ (EstadoTeste::arquivosEm (pasta).joinIntoString ("|"), "Ensaio.corvset|Ensaio.corvset/dentro.txt");
 }
 
 TEST (PresetLista, SemPastaDeMusicaNadaEhEscrito)
