@@ -46,13 +46,6 @@ bool ehDispositivoVirtual (const juce::String& nome)
     return contemAlguma (nome, palavras);
 }
 
-juce::String LigaMidiDoApp::nomeEntradaAberta (PortaDispositivos& porta)
-{
-    // A setup whose device failed to open may still carry the device's name:
-    // only an open device counts as the input.
-    return porta.dispositivoAberto() ? porta.configuracao().inputDeviceName : juce::String();
-}
-
 AnaliseEntrada analisarEntrada (PortaDispositivos* porta)
 {
     AnaliseEntrada analise;

@@ -17,6 +17,13 @@ LigaMidiDoApp::~LigaMidiDoApp()
     stopTimer();
 }
 
+juce::String LigaMidiDoApp::nomeEntradaAberta (PortaDispositivos& porta)
+{
+    // A setup whose device failed to open may still carry the device's name:
+    // only an open device counts as the input.
+    return porta.dispositivoAberto() ? porta.configuracao().inputDeviceName : juce::String();
+}
+
 void LigaMidiDoApp::timerCallback()
 {
     auto* porta = portaDispositivos.get();
