@@ -191,7 +191,13 @@ TEST (EstadoHostil, CabecalhoDoBlocoMentindoNaoDerruba)
         p.setStateInformation (bloco.getData(), tamanho);
 
     p.setStateInformation (nullptr, 100);
-    SUCCEED();
+
+    // Broken UTF-8 whose last byte promises more: never read past the block.
+    *comprimento = juce::ByteOrder::swapIfBigEndian ((juce::uint32) texto.getNumBytesAsUTF8());
+    auto quebrado = EstadoTeste::blocoDeTexto (texto + "\xf0");
+    static_cast<char*> (quebrado.getData())[quebrado.getSize() - 2] = (char) 0xf0;
+    p.setStateInformation (quebrado.getData(), (int) quebrado.getSize() - 1);
+    EXPECT_TRUE (p.cadeia.empty());
 }
 
 TEST (EstadoHostil, MilhoesDeNomesNaoTravam)
