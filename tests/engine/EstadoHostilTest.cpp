@@ -193,11 +193,17 @@ TEST (EstadoHostil, CabecalhoDoBlocoMentindoNaoDerruba)
     p.setStateInformation (nullptr, 100);
 
     // Broken UTF-8 whose last byte promises more: never read past the block.
-    *comprimento = juce::ByteOrder::swapIfBigEndian ((juce::uint32) texto.getNumBytesAsUTF8());
-    auto quebrado = EstadoTeste::blocoDeTexto (texto + "\xf0");
-    static_cast<char*> (quebrado.getData())[quebrado.getSize() - 2] = (char) 0xf0;
-    p.setStateInformation (quebrado.getData(), (int) quebrado.getSize() - 1);
-    EXPECT_TRUE (p.cadeia.empty());
+    CorvanaProcessor q;
+    juce::MemoryBlock quebrado;
+    {
+        juce::MemoryOutputStream saida (quebrado, false);
+        saida.writeInt (0x21324356);
+        saida.writeInt ((int) texto.getNumBytesAsUTF8() + 1);
+        saida.write (texto.toRawUTF8(), texto.getNumBytesAsUTF8());
+        saida.writeByte ((char) 0xf0);
+    }
+    q.setStateInformation (quebrado.getData(), (int) quebrado.getSize());
+    EXPECT_TRUE (q.cadeia.empty());
 }
 
 TEST (EstadoHostil, MilhoesDeNomesNaoTravam)
