@@ -31,7 +31,11 @@
        call hosted plug-ins (their prepare and state calls need the message
        thread);
     2. travaCadeia: guards cadeia, amps, gaveta and the preparation of slots;
-    3. travaRender: guards listaRender; held only to swap the list.
+    3. travaRender: guards listaRender; held only to swap the list (and, with
+       it, a grown bypass ring) and to change a live slot's routing flags.
+    Slot::travaPreparo (one per slot) is held while a slot is prepared or given a
+    plug-in, after travaCadeia; the audio thread only tries it and passes a busy
+    slot over.
     travaRetrato (the audio thread's MIDI map snapshot) is taken alone;
     travaPendente guards only estadoPendente. Listeners are called only on the
     message thread and never while travaCadeia is held; the message loop never
@@ -231,7 +235,8 @@ public:
     void reconstruirRender();
 
     /** Sizes and clears the delay lines of the bypass and of the two amplifiers for
-        tamanhoBloco, and starts the bypass crossfade at the current "bypass" value.
+        tamanhoBloco, starts the bypass crossfade at the current "bypass" value and
+        keeps the four parameters' raw values for processBlock (valoresParametros).
         Called by prepareToPlay (travaCadeia held, audio not running) before reconstruirRender. */
     void prepararLinhasAtraso();
 
@@ -291,6 +296,7 @@ public:
     float transicaoBypass = 0.0f;                  ///< bypass crossfade, 0 = board heard, 1 = bypassed; audio thread
     juce::AudioBuffer<float> anelAmps;             ///< alignment ring of the two amplifiers, 2 x 8192 (0 left, 1 right); audio thread
     int posicaoAnelAmps = 0;                       ///< write position in anelAmps; audio thread
+    std::atomic<float>* valoresParametros[4] {};   ///< raw values of "entrada", "saida", "bypass", "entrada_canais"; set by prepararLinhasAtraso
 
     //==============================================================================
     // MIDI dispatch (message thread)
@@ -308,9 +314,9 @@ private:
     void renderizarTrecho (int inicio, int m) noexcept;
 
     /** Audio thread only, under travaRender. Writes the chunk's conditioned input
-        (bufferPrincipal, m samples) into anelBypass and reads it back into bufferSeco
-        delayed by the render list's latency. */
-    void atrasarParaBypass (int m) noexcept;
+        (bufferPrincipal, m samples) into anelBypass and, when ler is true, reads it
+        back into bufferSeco delayed by the render list's latency. */
+    void atrasarParaBypass (int m, bool ler) noexcept;
 
     /** Audio thread only. Crossfades bufferPrincipal (the board) toward bufferSeco
         (the delayed input) over 10 ms, following the bypass switch. */

@@ -1,4 +1,5 @@
 #include "CorvanaProcessor.h"
+#include "AnelAtraso.h"
 #include "Plataforma.h"
 
 namespace
@@ -47,10 +48,10 @@ void CorvanaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         return;
     }
 
-    ganhoEntrada.setTargetValue (ganhoDoParametro (parametros.getRawParameterValue ("entrada")));
-    ganhoSaida.setTargetValue (ganhoDoParametro (parametros.getRawParameterValue ("saida")));
-    const bool bypass = valorDoParametro (parametros.getRawParameterValue ("bypass")) > 0.5f;
-    const int modo = (int) valorDoParametro (parametros.getRawParameterValue ("entrada_canais"));
+    ganhoEntrada.setTargetValue (ganhoDoParametro (valoresParametros[0]));
+    ganhoSaida.setTargetValue (ganhoDoParametro (valoresParametros[1]));
+    const bool bypass = valorDoParametro (valoresParametros[2]) > 0.5f;
+    const int modo = (int) valorDoParametro (valoresParametros[3]);
 
     const bool renderLivre = travaRender.tryEnter();
 
@@ -119,12 +120,13 @@ void CorvanaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
             // The bypassed signal is the conditioned input delayed by the reported
             // latency (the host compensates for it either way); its ring runs on
             // every chunk so it is ready the moment bypass comes on.
-            atrasarParaBypass (m);
+            const bool bypassAudivel = bypass || transicaoBypass > 0.0f;
+            atrasarParaBypass (m, bypassAudivel);
 
             if (! bypass || transicaoBypass < 1.0f)
                 renderizarTrecho (s, m);
 
-            if (bypass || transicaoBypass > 0.0f)
+            if (bypassAudivel)
                 misturarBypass (bypass, m);
         }
 
@@ -230,6 +232,13 @@ void CorvanaProcessor::renderizarTrecho (int inicio, int m) noexcept
 
 void CorvanaProcessor::prepararLinhasAtraso()
 {
+    // Found by name once here: the lookup walks a map of strings, too slow to repeat
+    // on every block.
+    valoresParametros[0] = parametros.getRawParameterValue ("entrada");
+    valoresParametros[1] = parametros.getRawParameterValue ("saida");
+    valoresParametros[2] = parametros.getRawParameterValue ("bypass");
+    valoresParametros[3] = parametros.getRawParameterValue ("entrada_canais");
+
     bufferSeco.setSize (2, tamanhoBloco);
     bufferSeco.clear();
 
@@ -242,10 +251,10 @@ void CorvanaProcessor::prepararLinhasAtraso()
     posicaoAnelBypass = 0;
 
     // A board prepared while bypassed starts bypassed, without a fade.
-    transicaoBypass = valorDoParametro (parametros.getRawParameterValue ("bypass")) > 0.5f ? 1.0f : 0.0f;
+    transicaoBypass = valorDoParametro (valoresParametros[2]) > 0.5f ? 1.0f : 0.0f;
 }
 
-void CorvanaProcessor::atrasarParaBypass (int m) noexcept
+void CorvanaProcessor::atrasarParaBypass (int m, bool ler) noexcept
 {
     const int tamanho = anelBypass.getNumSamples();
 
@@ -253,27 +262,13 @@ void CorvanaProcessor::atrasarParaBypass (int m) noexcept
         return;
 
     const int atraso = juce::jlimit (0, tamanho - 1, listaRender.latenciaTotal);
-    int p = posicaoAnelBypass;
 
     for (int canal = 0; canal < 2; ++canal)
-    {
-        const auto* entrada = bufferPrincipal.getReadPointer (canal);
-        auto* seco = bufferSeco.getWritePointer (canal);
-        auto* anel = anelBypass.getWritePointer (canal);
-        p = posicaoAnelBypass;
+        AnelAtraso::passar (anelBypass.getWritePointer (canal), tamanho, posicaoAnelBypass,
+                            bufferPrincipal.getReadPointer (canal),
+                            ler ? bufferSeco.getWritePointer (canal) : nullptr, m, atraso);
 
-        for (int k = 0; k < m; ++k)
-        {
-            anel[p] = entrada[k];
-            int leitura = p - atraso;
-            seco[k] = anel[leitura < 0 ? leitura + tamanho : leitura];
-
-            if (++p == tamanho)
-                p = 0;
-        }
-    }
-
-    posicaoAnelBypass = p;
+    posicaoAnelBypass = AnelAtraso::avancar (posicaoAnelBypass, m, tamanho);
 }
 
 void CorvanaProcessor::misturarBypass (bool bypass, int m) noexcept
@@ -314,26 +309,17 @@ void CorvanaProcessor::alinharAmps (int m) noexcept
 
     // Written on every chunk, read at the delay: a delay that appears when a second
     // amplifier arrives reads the recent past, not stale audio.
-    constexpr int mascara = Slot::tamanhoAnel - 1;
-    const int atrasos[2] = { juce::jlimit (0, mascara, listaRender.atrasoAmpL),
-                             juce::jlimit (0, mascara, listaRender.atrasoAmpR) };
-    int p = posicaoAnelAmps;
+    const int atrasos[2] = { juce::jlimit (0, Slot::tamanhoAnel - 1, listaRender.atrasoAmpL),
+                             juce::jlimit (0, Slot::tamanhoAnel - 1, listaRender.atrasoAmpR) };
 
     for (int canal = 0; canal < 2; ++canal)
     {
         auto* sinal = bufferPrincipal.getWritePointer (canal);
-        auto* anel = anelAmps.getWritePointer (canal);
-        p = posicaoAnelAmps;
-
-        for (int k = 0; k < m; ++k)
-        {
-            anel[p] = sinal[k];
-            sinal[k] = anel[(p + Slot::tamanhoAnel - atrasos[canal]) & mascara];
-            p = (p + 1) & mascara;
-        }
+        AnelAtraso::passar (anelAmps.getWritePointer (canal), Slot::tamanhoAnel, posicaoAnelAmps,
+                            sinal, sinal, m, atrasos[canal]);
     }
 
-    posicaoAnelAmps = p;
+    posicaoAnelAmps = AnelAtraso::avancar (posicaoAnelAmps, m, Slot::tamanhoAnel);
 }
 
 void CorvanaProcessor::capturarMidi (const juce::MidiBuffer& midi, int numAmostras) noexcept
