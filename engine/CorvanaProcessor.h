@@ -220,8 +220,11 @@ public:
         framework's base-64). The caller holds travaCadeia. */
     juce::ValueTree criarNoVaga (const juce::String& tipo, const Slot& vaga);
 
-    /** Hash of the preset form as XML text (String::hashCode64); the same board
-        gives the same hash within one run. Takes travaCadeia. Message thread. */
+    /** Hash of the preset form as XML text (String::hashCode64), with each
+        settings block written as its size and a 64-bit hash of its bytes rather
+        than its base-64 text, so a megabyte of plug-in settings costs one pass.
+        The same board gives the same hash within one run; it is never stored.
+        Takes travaCadeia. Message thread. */
     juce::uint64 hashEstado();
 
     /** Whether the current preset differs from what was loaded, saved or
