@@ -31,7 +31,11 @@
        call hosted plug-ins (their prepare and state calls need the message
        thread);
     2. travaCadeia: guards cadeia, amps, gaveta and the preparation of slots;
-    3. travaRender: guards listaRender; held only to swap the list.
+    3. travaRender: guards listaRender; held only to swap the list (and, with
+       it, a grown bypass ring) and to change a live slot's routing flags.
+    Slot::travaPreparo (one per slot) is held while a slot is prepared or given a
+    plug-in, after travaCadeia; the audio thread only tries it and passes a busy
+    slot over.
     travaRetrato (the audio thread's MIDI map snapshot) is taken alone;
     travaPendente guards only estadoPendente. Listeners are called only on the
     message thread and never while travaCadeia is held; the message loop never
@@ -146,6 +150,16 @@ public:
     /** Builds the render list from the chain, computes the path delays and reports the latency. */
     void reconstruirRender();
 
+    /** Sizes and clears the delay lines of the bypass and of the two amplifiers for
+        tamanhoBloco and starts the bypass crossfade at the current "bypass" value.
+        Called by prepareToPlay (travaCadeia held, audio not running) before reconstruirRender. */
+    void prepararLinhasAtraso();
+
+    /** The longest latency in samples taken from a hosted plug-in (about 21 s at
+        48 kHz); a larger report is cut to this, so a broken plug-in cannot make the
+        board allocate gigabytes for its delay line. */
+    static constexpr int latenciaMaxima = 1 << 20;
+
     //==============================================================================
     // Members, in construction order
 
@@ -190,6 +204,14 @@ public:
     std::atomic<float> picoEntrada { 0.0f };       ///< input peak since the last read
     std::atomic<float> picoSaida { 0.0f };         ///< output peak since the last read
 
+    // Delay lines that keep the board's timing constant (sized by prepararLinhasAtraso).
+    juce::AudioBuffer<float> anelBypass;           ///< conditioned input ring for the bypassed signal; audio thread, grown under travaRender
+    int posicaoAnelBypass = 0;                     ///< write position in anelBypass; audio thread
+    juce::AudioBuffer<float> bufferSeco;           ///< one chunk of the bypassed (delayed) signal, 2 x tamanhoBloco; audio thread
+    float transicaoBypass = 0.0f;                  ///< bypass crossfade, 0 = board heard, 1 = bypassed; audio thread
+    juce::AudioBuffer<float> anelAmps;             ///< alignment ring of the two amplifiers, 2 x 8192 (0 left, 1 right); audio thread
+    int posicaoAnelAmps = 0;                       ///< write position in anelAmps; audio thread
+
     //==============================================================================
     // MIDI dispatch (message thread)
 
@@ -210,6 +232,26 @@ private:
         bufferPrincipal, samples 0 to m - 1; inicio is the chunk's start in the
         host block. */
     void renderizarTrecho (int inicio, int m) noexcept;
+
+    /** Audio thread only, under travaRender. Writes the chunk's conditioned input
+        (bufferPrincipal, m samples) into anelBypass and, when ler is true, reads it
+        back into bufferSeco delayed by the render list's latency. */
+    void atrasarParaBypass (int m, bool ler) noexcept;
+
+    /** Audio thread only. Crossfades bufferPrincipal (the board) toward bufferSeco
+        (the delayed input) over 10 ms, following the bypass switch. */
+    void misturarBypass (bool bypass, int m) noexcept;
+
+    /** Audio thread only. The crossfade step per sample: 1 / (10 ms in samples). */
+    float passoTransicaoPorAmostra() const noexcept;
+
+    /** Audio thread only. Runs the slot's plug-in on the first n samples of its
+        work buffer with midiVaga, after handing it the host's play head. */
+    void rodarPlugin (Slot& vaga, int n) noexcept;
+
+    /** Audio thread only, under travaRender. Delays channel 0 and 1 of
+        bufferPrincipal by the render list's amplifier delays (through anelAmps). */
+    void alinharAmps (int m) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvanaProcessor)
 };

@@ -1,4 +1,5 @@
 #include "CorvanaProcessor.h"
+#include "AnelAtraso.h"
 #include "Plataforma.h"
 
 namespace
@@ -111,8 +112,20 @@ void CorvanaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         publicarPico (picoEntrada, juce::jmax (bufferPrincipal.getMagnitude (0, 0, m),
                                                bufferPrincipal.getMagnitude (1, 0, m)));
 
-        if (! bypass && renderLivre)
-            renderizarTrecho (s, m);
+        if (renderLivre)
+        {
+            // The bypassed signal is the conditioned input delayed by the reported
+            // latency (the host compensates for it either way); its ring runs on
+            // every chunk so it is ready the moment bypass comes on.
+            const bool bypassAudivel = bypass || transicaoBypass > 0.0f;
+            atrasarParaBypass (m, bypassAudivel);
+
+            if (! bypass || transicaoBypass < 1.0f)
+                renderizarTrecho (s, m);
+
+            if (bypassAudivel)
+                misturarBypass (bypass, m);
+        }
 
         // Output stage.
         float pico = 0.0f;
@@ -210,6 +223,93 @@ void CorvanaProcessor::renderizarTrecho (int inicio, int m) noexcept
     {
         processarPedal (ampL != nullptr ? *ampL : *ampR, bufferPrincipal, m);
     }
+
+    alinharAmps (m);
+}
+
+void CorvanaProcessor::prepararLinhasAtraso()
+{
+    bufferSeco.setSize (2, tamanhoBloco);
+    bufferSeco.clear();
+
+    anelAmps.setSize (2, Slot::tamanhoAnel);
+    anelAmps.clear();
+    posicaoAnelAmps = 0;
+
+    anelBypass.setSize (2, juce::jmax (Slot::tamanhoAnel, anelBypass.getNumSamples()));
+    anelBypass.clear();
+    posicaoAnelBypass = 0;
+
+    // A board prepared while bypassed starts bypassed, without a fade.
+    transicaoBypass = valorDoParametro (brutoBypass) > 0.5f ? 1.0f : 0.0f;
+}
+
+void CorvanaProcessor::atrasarParaBypass (int m, bool ler) noexcept
+{
+    const int tamanho = anelBypass.getNumSamples();
+
+    if (tamanho < 1 || bufferSeco.getNumSamples() < m)
+        return;
+
+    const int atraso = juce::jlimit (0, tamanho - 1, listaRender.latenciaTotal);
+
+    for (int canal = 0; canal < 2; ++canal)
+        AnelAtraso::passar (anelBypass.getWritePointer (canal), tamanho, posicaoAnelBypass,
+                            bufferPrincipal.getReadPointer (canal),
+                            ler ? bufferSeco.getWritePointer (canal) : nullptr, m, atraso);
+
+    posicaoAnelBypass = AnelAtraso::avancar (posicaoAnelBypass, m, tamanho);
+}
+
+void CorvanaProcessor::misturarBypass (bool bypass, int m) noexcept
+{
+    if (bufferSeco.getNumSamples() < m)
+        return;
+
+    const float objetivo = bypass ? 1.0f : 0.0f;
+    const float passo = passoTransicaoPorAmostra();
+    float t = transicaoBypass;
+
+    for (int canal = 0; canal < 2; ++canal)
+    {
+        auto* board = bufferPrincipal.getWritePointer (canal);
+        const auto* seco = bufferSeco.getReadPointer (canal);
+        t = transicaoBypass;
+
+        if (t == 1.0f && objetivo == 1.0f)
+        {
+            std::copy (seco, seco + m, board);
+            continue;
+        }
+
+        for (int k = 0; k < m; ++k)
+        {
+            t = objetivo > t ? juce::jmin (t + passo, objetivo) : juce::jmax (t - passo, objetivo);
+            board[k] = board[k] + (seco[k] - board[k]) * t;
+        }
+    }
+
+    transicaoBypass = t;
+}
+
+void CorvanaProcessor::alinharAmps (int m) noexcept
+{
+    if (anelAmps.getNumSamples() != Slot::tamanhoAnel)
+        return;
+
+    // Written on every chunk, read at the delay: a delay that appears when a second
+    // amplifier arrives reads the recent past, not stale audio.
+    const int atrasos[2] = { juce::jlimit (0, Slot::tamanhoAnel - 1, listaRender.atrasoAmpL),
+                             juce::jlimit (0, Slot::tamanhoAnel - 1, listaRender.atrasoAmpR) };
+
+    for (int canal = 0; canal < 2; ++canal)
+    {
+        auto* sinal = bufferPrincipal.getWritePointer (canal);
+        AnelAtraso::passar (anelAmps.getWritePointer (canal), Slot::tamanhoAnel, posicaoAnelAmps,
+                            sinal, sinal, m, atrasos[canal]);
+    }
+
+    posicaoAnelAmps = AnelAtraso::avancar (posicaoAnelAmps, m, Slot::tamanhoAnel);
 }
 
 void CorvanaProcessor::capturarMidi (const juce::MidiBuffer& midi, int numAmostras) noexcept
