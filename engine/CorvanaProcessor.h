@@ -208,6 +208,13 @@ public:
     // form, the current preset and one "Gaveta" per remembered entry. Everything
     // read back from a host or a file goes through LeituraEstado (bounded sizes,
     // depth and base-64, non-finite numbers as absent).
+    //
+    // Host threads: setStateInformation replaces the parameters at once and
+    // leaves the board pending for the message thread. getStateInformation
+    // answers a pending state on the calling thread; otherwise, off the message
+    // thread, it runs the whole build on the message thread (hosted VST3
+    // plug-ins answer for their settings only there) and holds none of our locks
+    // while it waits, so it cannot deadlock with an edit or a modified check.
 
     /** The board state tree. Host form (true): all four parameters, "preset" and
         the "Gaveta" entries; preset form (false): only "entrada" and "saida", no
