@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/**
+    A new editor for the plug-in, made its active editor and owned by the caller;
+    null when the plug-in offers none or already shows one somewhere else.
+
+    JUCE 7 has no createEditorAndMakeActive, and createEditorIfNeeded hands back
+    an editor that already exists and belongs to whoever opened it: owning that
+    one would delete it under its owner. Message thread only.
+*/
+std::unique_ptr<juce::AudioProcessorEditor> criarEditorAtivo (juce::AudioProcessor& plugin);
