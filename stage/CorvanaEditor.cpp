@@ -78,17 +78,13 @@ CorvanaEditor::CorvanaEditor (CorvanaProcessor& p)
         botaoTelaCheia.onClick = [this] { aoClicarTelaCheia(); };
 
         // The wrapper puts the editor into its window only after this returns.
-        // Taking the focus then lets F11 and Ctrl+F work before the first click:
-        // a window with no focused component keeps its keys to itself.
         juce::MessageManager::callAsync ([seguro = juce::Component::SafePointer<CorvanaEditor> (this)]
         {
             if (seguro == nullptr)
                 return;
 
             seguro->mostrarBotoesJanela();
-
-            if (seguro->isShowing() && ! seguro->hasKeyboardFocus (true))
-                seguro->grabKeyboardFocus();
+            seguro->ouvirTeclasDaJanela();
         });
     }
 
@@ -122,10 +118,14 @@ CorvanaEditor::~CorvanaEditor()
     processador.ouvintes.remove (this);
     stopTimer();
 
-    // The kiosk component must leave kiosk mode before it leaves the desktop,
-    // or the framework keeps a dangling kiosk window.
-    if (estaEmTelaCheia())
-        juce::Desktop::getInstance().setKioskModeComponent (nullptr);
+    // The window must not stay in kiosk mode after its stage is gone (the
+    // wrapper removes the editor from the window before deleting it).
+    auto& desktop = juce::Desktop::getInstance();
+    if (estaEmTelaCheia() || (janelaComTeclas != nullptr && desktop.getKioskModeComponent() == janelaComTeclas.getComponent()))
+        desktop.setKioskModeComponent (nullptr);
+
+    if (janelaComTeclas != nullptr)
+        janelaComTeclas->removeKeyListener (&teclasDaJanela);
 
     dicas.reset();
 
@@ -142,6 +142,23 @@ CorvanaEditor::~CorvanaEditor()
     }
 
     setLookAndFeel (nullptr);
+}
+
+void CorvanaEditor::ouvirTeclasDaJanela()
+{
+    auto* janela = getTopLevelComponent();
+
+    if (janela == this || janela == janelaComTeclas.getComponent())
+        return;
+
+    if (janelaComTeclas != nullptr)
+        janelaComTeclas->removeKeyListener (&teclasDaJanela);
+
+    janela->addKeyListener (&teclasDaJanela);
+    janelaComTeclas = janela;
+
+    if (isShowing())
+        grabKeyboardFocus();
 }
 
 bool CorvanaEditor::ehStandalone() const noexcept

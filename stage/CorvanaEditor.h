@@ -148,6 +148,18 @@ public:
     /** Shows the children's tooltips; made last so it sits above them. */
     std::unique_ptr<juce::TooltipWindow> dicas;
 
+    /** Hands the standalone window's keys to the editor: until something inside
+        takes the focus, the window keeps its keys, and F11 would do nothing. */
+    struct TeclasDaJanela : juce::KeyListener
+    {
+        explicit TeclasDaJanela (CorvanaEditor& e) : dono (e) {}
+        bool keyPressed (const juce::KeyPress& tecla, juce::Component*) override { return dono.keyPressed (tecla); }
+        CorvanaEditor& dono;
+    };
+
+    TeclasDaJanela teclasDaJanela { *this };
+    juce::Component::SafePointer<juce::Component> janelaComTeclas; ///< the window teclasDaJanela listens to
+
     /** The timer tick: meters, tap light, channel text, full-screen state,
         board-free flag, preset mark and on/off signature. */
     void timerCallback() override;
@@ -155,6 +167,7 @@ public:
 private:
     bool ehStandalone() const noexcept;
     void pararAprendizado();
+    void ouvirTeclasDaJanela();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvanaEditor)
 };

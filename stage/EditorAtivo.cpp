@@ -1,6 +1,6 @@
 #include "EditorAtivo.h"
 
-std::unique_ptr<juce::AudioProcessorEditor> criarEditorAtivo (juce::AudioProcessor& plugin)
+EditorAtivo criarEditorAtivo (juce::AudioProcessor& plugin)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
@@ -14,5 +14,16 @@ std::unique_ptr<juce::AudioProcessorEditor> criarEditorAtivo (juce::AudioProcess
     if (editor == nullptr || plugin.getActiveEditor() != editor)
         return {};
 
-    return std::unique_ptr<juce::AudioProcessorEditor> (editor);
+    return EditorAtivo (editor);
+}
+
+void ApagarEditorAtivo::operator() (juce::AudioProcessorEditor* editor) const
+{
+    if (editor == nullptr)
+        return;
+
+    // The framework asserts when an editor still registered as active is
+    // deleted; its wrappers call editorBeingDeleted first, and so do we.
+    editor->processor.editorBeingDeleted (editor);
+    delete editor;
 }

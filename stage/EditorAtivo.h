@@ -11,4 +11,13 @@
     an editor that already exists and belongs to whoever opened it: owning that
     one would delete it under its owner. Message thread only.
 */
-std::unique_ptr<juce::AudioProcessorEditor> criarEditorAtivo (juce::AudioProcessor& plugin);
+struct ApagarEditorAtivo
+{
+    /** Releases the plug-in's active-editor link, then deletes the editor. */
+    void operator() (juce::AudioProcessorEditor* editor) const;
+};
+
+/** An editor made by criarEditorAtivo; deleting it releases the plug-in's link. */
+using EditorAtivo = std::unique_ptr<juce::AudioProcessorEditor, ApagarEditorAtivo>;
+
+EditorAtivo criarEditorAtivo (juce::AudioProcessor& plugin);

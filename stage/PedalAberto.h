@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "EditorAtivo.h"
 
 struct Slot;
 struct FichaPedal;
@@ -33,7 +34,7 @@ public:
 
     Slot* vaga;                                              ///< the slot shown; not owned
     const FichaPedal* ficha;                                 ///< its sheet or null; not owned
-    std::unique_ptr<juce::AudioProcessorEditor> editorPlugin; ///< the plug-in's editor or null
+    EditorAtivo editorPlugin;                                ///< the plug-in's editor or null
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PedalAberto)
