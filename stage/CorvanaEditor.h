@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -79,6 +80,10 @@ public:
     /** Sets "entrada_canais" to the chosen item (id 1 to 4) in one change
         gesture; 0 or less (menu dismissed) does nothing. */
     void aplicarCanaisEntrada (int resultado);
+
+    /** The channel menu's result handler: holds the editor weakly and does
+        nothing once it is gone. */
+    std::function<void (int)> respostaMenuCanais();
 
     //==============================================================================
     // Full screen (standalone program only; in the plug-in these do nothing)

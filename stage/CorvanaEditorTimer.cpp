@@ -184,14 +184,19 @@ void CorvanaEditor::mostrarMenuCanais()
     for (int i = 0; i < 4; ++i)
         menu.addItem (i + 1, juce::String::fromUTF8 (modosCanais[i].item), true, c + 1 == i + 1);
 
-    // The result may come after the editor is gone (host closed the window with
-    // the menu open): look everything up again through a weak pointer.
     menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition().withTargetComponent (&botaoCanais),
-                        [seguro = juce::Component::SafePointer<CorvanaEditor> (this)] (int resultado)
-                        {
-                            if (seguro != nullptr)
-                                seguro->aplicarCanaisEntrada (resultado);
-                        });
+                        respostaMenuCanais());
+}
+
+std::function<void (int)> CorvanaEditor::respostaMenuCanais()
+{
+    // The result may come after the editor is gone (the host closed the window
+    // with the menu open): look everything up again through a weak pointer.
+    return [seguro = juce::Component::SafePointer<CorvanaEditor> (this)] (int resultado)
+    {
+        if (seguro != nullptr)
+            seguro->aplicarCanaisEntrada (resultado);
+    };
 }
 
 void CorvanaEditor::aplicarCanaisEntrada (int resultado)

@@ -62,12 +62,27 @@ TEST (MenuCanais, ResultadoDepoisDoEditorIrNaoFazNada)
     AmbienteTeste::bombearMensagens (50);
     EXPECT_EQ ((int) p->parametros.getRawParameterValue ("entrada_canais")->load(), 0);
 
+    // Open when the editor goes: the menu closes by itself (its target is gone)
+    // and its result finds no editor.
     editor->mostrarMenuCanais();
     AmbienteTeste::bombearMensagens (50);
     editor.reset();
-
-    // The menu's result arrives after the editor is gone.
-    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    juce::PopupMenu::dismissAllActiveMenus();
     AmbienteTeste::bombearMensagens (100);
     EXPECT_EQ ((int) p->parametros.getRawParameterValue ("entrada_canais")->load(), 0);
+}
+
+TEST (MenuCanais, EscolhaQueChegaDepoisDoEditorIrNaoFazNada)
+{
+    auto p = palco::processadorPlugin();
+    auto editor = std::make_unique<CorvanaEditor> (*p);
+
+    auto resposta = editor->respostaMenuCanais();
+    resposta (2);
+    EXPECT_EQ ((int) p->parametros.getRawParameterValue ("entrada_canais")->load(), 1);
+
+    auto tardia = editor->respostaMenuCanais();
+    editor.reset();
+    tardia (4);
+    EXPECT_EQ ((int) p->parametros.getRawParameterValue ("entrada_canais")->load(), 1);
 }
