@@ -129,26 +129,30 @@ public:
     //==============================================================================
     // Members, in construction order (destroyed in reverse)
 
-    CorvanaProcessor& processador;
-    VisualStompara visual;
-    juce::Slider knobEntrada, knobSaida;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> anexoEntrada, anexoSaida;
-    BarraPresets barraPresets;
-    BotaoTap botaoTap;
-    juce::TextButton botaoMidi { "MIDI" };
-    juce::TextButton botaoCanais;
-    BotaoTelaCheia botaoTelaCheia { "tela cheia" };
-    AvisoMidi avisoMidi;
-    AvisoEntrada avisoEntrada;
-    std::unique_ptr<PainelMidi> painelMidi;
-    juce::int32 contadorTicks = 0;
-    CadeiaStrip cadeiaStrip;
-    BoardView boardView;
-    std::unique_ptr<PedalAberto> pedalAberto;
-    juce::Rectangle<int> limitesAntes;
-    float nivelEntrada = 0.0f, nivelSaida = 0.0f;
-    juce::Rectangle<int> medidorEntrada, medidorSaida;
-    juce::uint64 assinaturaPedais = 0;
+    CorvanaProcessor& processador;      ///< the processor shown; outlives the editor
+    VisualStompara visual;              ///< look and feel of every child; outlives them
+    juce::Slider knobEntrada;           ///< input gain knob, dB
+    juce::Slider knobSaida;             ///< output gain knob, dB
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> anexoEntrada; ///< knobEntrada <-> "entrada"
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> anexoSaida;   ///< knobSaida <-> "saida"
+    BarraPresets barraPresets;          ///< the preset bar
+    BotaoTap botaoTap;                  ///< tap tempo with its beat light
+    juce::TextButton botaoMidi { "MIDI" };            ///< opens and closes the MIDI panel
+    juce::TextButton botaoCanais;                     ///< input-channel mode and its menu
+    BotaoTelaCheia botaoTelaCheia { "tela cheia" };   ///< a child only in the standalone program
+    AvisoMidi avisoMidi;                ///< MIDI-learn banner, over the strip
+    AvisoEntrada avisoEntrada;          ///< standalone input warning, over the strip
+    std::unique_ptr<PainelMidi> painelMidi;           ///< the open MIDI panel; empty while closed
+    juce::int32 contadorTicks = 0;      ///< timer ticks since construction
+    CadeiaStrip cadeiaStrip;            ///< the chain strip
+    BoardView boardView;                ///< the board canvas with its drawer
+    std::unique_ptr<PedalAberto> pedalAberto;         ///< the open pedal page; empty while closed
+    juce::Rectangle<int> limitesAntes;  ///< bounds before the pedal page grew the editor; empty = none
+    float nivelEntrada = 0.0f;          ///< shown input level, 0 (-60 dB) to 1 (+6 dB)
+    float nivelSaida = 0.0f;            ///< shown output level, 0 to 1
+    juce::Rectangle<int> medidorEntrada; ///< input meter bar, set by the layout
+    juce::Rectangle<int> medidorSaida;   ///< output meter bar, set by the layout
+    juce::uint64 assinaturaPedais = 0;  ///< last on/off signature of the slots
 
     /** Shows the children's tooltips; made last so it sits above them. */
     std::unique_ptr<juce::TooltipWindow> dicas;
