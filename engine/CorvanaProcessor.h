@@ -102,6 +102,90 @@ public:
     void handleAsyncUpdate() override;
 
     //==============================================================================
+    // Chain editing and remembered settings (message thread)
+    //
+    // Each edit takes travaCadeia for its changes and calls the listeners after
+    // releasing it. A refused edit (duplicate, wrong kind, index out of range,
+    // unchanged move) changes nothing and notifies nobody. A slot that leaves the
+    // board is out of the render list before anything else happens to it, and is
+    // destroyed by descartarVaga after travaCadeia is released.
+
+    /** Message thread. Inserts the pedal with this catalogue identifier at the
+        position (negative = front, beyond the end = append), on, with its
+        remembered settings when the store holds them (the entry is taken out).
+        Refused when the chain already holds the identifier or the identifier is an
+        amplifier's; an identifier the catalogue does not know gives a slot without
+        plug-in named after it. Takes travaCadeia. */
+    void adicionarPedal (const juce::String& id, int posicao);
+
+    /** Message thread. Removes the chain slot at this index (refused when out of
+        range); its current settings go to the store under its identifier.
+        Takes travaCadeia. */
+    void removerPedal (int indice);
+
+    /** Message thread. Moves the chain slot at indice so that it ends at alvo
+        (clamped to the chain); refused when indice is out of range or the slot
+        would not move. Takes travaCadeia. */
+    void moverPedal (int indice, int alvo);
+
+    /** Message thread. Sets the path of the chain slot at indice: 0 = A, 1 = B
+        (clamped). Notifies also when the value did not change. Takes travaCadeia. */
+    void definirCaminho (int indice, int caminho);
+
+    /** Message thread, without the lock. The path (0 or 1) of the ordinary pedal at
+        indice when a split precedes it with no merge in between; -1 otherwise, for
+        a split or merge slot and for an index out of range. */
+    int caminhoDe (int indice) const;
+
+    /** Message thread. Puts the amplifier with this identifier into amplifier slot
+        0 or 1, or empties the slot when id is empty. The amplifier that leaves
+        keeps its settings in the store under chaveGaveta; the new one takes its
+        remembered settings and the on flag of the one it replaces (on when the
+        slot was empty). Refused for another slot number, the same amplifier again,
+        or an identifier without an amplifier sheet. Takes travaCadeia. */
+    void definirAmp (int slotAmp, const juce::String& id);
+
+    /** Message thread. Searches the pedal folders again and gives a plug-in to every
+        slot that has none (chain in order, then amplifier slots 0 and 1), with the
+        slot's kept settings. Each new plug-in is created and prepared in a slot
+        aside, never seen by the audio thread, and handed over while the slot is out
+        of the render list. Takes travaCadeia. */
+    void reescanearPedais();
+
+    /** Message thread, without the lock. The catalogue's pedal sheets (not the
+        amplifiers) whose identifier is not on the chain, in catalogue order. The
+        pointers are valid until the next scan. */
+    juce::Array<const FichaPedal*> pedaisForaDoBoard() const;
+
+    /** Message thread, without the lock. Every amplifier sheet of the catalogue, in
+        catalogue order; valid until the next scan. */
+    juce::Array<const FichaPedal*> listarAmps() const;
+
+    /** Any thread. The store key of a slot: the identifier for a chain slot and for
+        amplifier slot 0 (slotAmp = 0), the identifier followed by "#2" for
+        amplifier slot 1. */
+    static juce::String chaveGaveta (int slotAmp, const juce::String& id);
+
+    /** Message thread, without the lock. The chain index of the slot at this
+        address, or -1 (an amplifier slot or a destroyed slot is never found). */
+    int indiceDe (const Slot* vaga) const;
+
+    /** Message thread, travaCadeia not held. Calls Ouvinte::boardMudou on every
+        listener. */
+    void avisarBoardMudou();
+
+    /** Message thread, travaCadeia not held. Destroys a slot that has already left
+        cadeia or amps and the render list: announces it with Ouvinte::vagaRemovida,
+        deletes any editor still open on its plug-in, releases the plug-in and
+        destroys the slot. The holder is emptied; an empty holder does nothing. */
+    void descartarVaga (std::unique_ptr<Slot>& vaga);
+
+    /** Blocks whose chain and amplifiers the audio thread skipped because travaRender
+        was busy (the conditioned input went on unprocessed). Written by the audio
+        thread, read anywhere. */
+    std::atomic<juce::uint32> blocosSemCadeia { 0 };
+
+    //==============================================================================
     // Audio block (audio thread only)
 
     /** Audio thread only. Pushes the block's control changes, notes and program
@@ -111,6 +195,102 @@ public:
     /** Audio thread only. Fills midiFiltrado with the messages the pedals may see:
         everything but what the board itself uses. */
     void filtrarMidi (const juce::MidiBuffer& midi) noexcept;
+
+    //==============================================================================
+    // Board state, host state and presets (message thread unless said otherwise)
+    //
+    // The board is written as one tree, root "Corvana" (versao 3): "PARAMS", one
+    // "Pedal" per chain slot, one "Amp" per filled amplifier slot and, in the host
+    // form, the current preset and one "Gaveta" per remembered entry. Everything
+    // read back from a host or a file goes through LeituraEstado (bounded sizes,
+    // depth and base-64, non-finite numbers as absent).
+
+    /** The board state tree. Host form (true): all four parameters, "preset" and
+        the "Gaveta" entries; preset form (false): only "entrada" and "saida", no
+        preset, no store. Takes travaCadeia for its whole run (and asks every
+        hosted plug-in for its settings). Message thread. */
+    juce::ValueTree construirEstado (bool formaHost);
+
+    /** One "Pedal" or "Amp" element for a slot: "id", "nome", "ligado",
+        "caminho" (only when not 0) and "estado" (its current settings in the
+        framework's base-64). The caller holds travaCadeia. */
+    juce::ValueTree criarNoVaga (const juce::String& tipo, const Slot& vaga);
+
+    /** Hash of the preset form as XML text (String::hashCode64); the same board
+        gives the same hash within one run. Takes travaCadeia. Message thread. */
+    juce::uint64 hashEstado();
+
+    /** Whether the current preset differs from what was loaded, saved or
+        restored: false with no current preset; true when the restored host state
+        said so; else whether hashEstado differs from hashCarregado. Message thread. */
+    bool estaModificado();
+
+    /** Rebuilds the chain and the amplifier slots from a board state tree,
+        reusing every loaded plug-in whose identifier comes back, and moves
+        remembered settings between the tree and the store. formaHost clears the
+        store first. Takes travaCadeia; the caller must not hold it. Notifies the
+        listeners after releasing it. Message thread. */
+    void aplicarEstado (const juce::ValueTree& arvore, bool formaHost);
+
+    /** Stores the current settings of every chain slot and filled amplifier
+        slot under its key, before a preset or an empty board replaces them.
+        Takes travaCadeia. Message thread. */
+    void guardarNaGaveta();
+
+    /** Gives a reused slot its saved settings (when not empty) and on flag.
+        The caller holds travaCadeia. Message thread. */
+    void restaurarVaga (Slot& vaga, const juce::MemoryBlock& estado, bool ligado);
+
+    /** Takes out of the list the first slot with this identifier that has a
+        loaded plug-in (its place becomes empty); empty when none. */
+    static std::unique_ptr<Slot> retirarVagaPorId (std::vector<std::unique_ptr<Slot>>& vagas, const juce::String& id);
+
+    /** The slot's current settings: its plug-in's own, or the block it was
+        created with when it has no plug-in. The caller holds travaCadeia. */
+    juce::MemoryBlock estadoDaVaga (const Slot& vaga);
+
+    /** Empties the board (its settings go to the store first) and leaves no
+        preset current; gains, bypass and input mode stay. Message thread. */
+    void novoBoard();
+
+    /** Loads a preset file: false, with nothing changed, when it is not a regular
+        file under the size cap, is too deep, does not parse or its root is not
+        "Corvana" (any letter case). Sets the gains "entrada" and "saida", the
+        preset name (the file name without extension) and the load hash.
+        Message thread. */
+    bool carregarPreset (const juce::File& arquivo);
+
+    /** Writes the current board as a preset under this name (trimmed, made a
+        legal file name) and makes it current. The file is written to a
+        temporary name that is never listed, then renamed over the old one.
+        False when the name is empty, the Music folder is unknown, or the folder
+        or file cannot be written. Message thread. */
+    bool salvarPreset (const juce::String& nome);
+
+    /** Loads the preset that many places from the current one in the list
+        order, wrapping; with none current, +1 gives the first and -1 the last.
+        False when the list is empty or the load fails. Message thread. */
+    bool passoPreset (int passo);
+
+    /** The one preset order: natural order of the names (file names without
+        extension), ignoring case, digits by value. Any thread. */
+    static bool presetVemAntes (const juce::File& a, const juce::File& b);
+
+    /** The ".corvset" files (any letter case) directly in the presets folder, in
+        preset order; empty when the folder is missing or unknown. Any thread. */
+    static juce::Array<juce::File> listarPresets();
+
+    /** "Presets" in "Corvana" in the user's Music folder; not created. An
+        invalid File when the Music folder cannot be found, so nothing is ever
+        written at the root of the disk. Any thread. */
+    static juce::File pastaPresets();
+
+    /** The file of a preset named from outside (a host project, the MIDI map, a
+        dialog): pastaPresets / (nome + ".corvset"). An invalid File when the name
+        is empty, ".", "..", holds a path separator, a colon or a control
+        character, starts with "~", or the result would leave the presets folder.
+        Any thread. */
+    static juce::File arquivoPreset (const juce::String& nome);
 
     //==============================================================================
     // Slot rendering (audio thread only, under travaRender)
@@ -145,6 +325,16 @@ public:
 
     /** Builds the render list from the chain, computes the path delays and reports the latency. */
     void reconstruirRender();
+
+    /** Sizes and clears the delay lines of the bypass and of the two amplifiers for
+        tamanhoBloco, and starts the bypass crossfade at the current "bypass" value.
+        Called by prepareToPlay (travaCadeia held, audio not running) before reconstruirRender. */
+    void prepararLinhasAtraso();
+
+    /** The longest latency in samples taken from a hosted plug-in (about 21 s at
+        48 kHz); a larger report is cut to this, so a broken plug-in cannot make the
+        board allocate gigabytes for its delay line. */
+    static constexpr int latenciaMaxima = 1 << 20;
 
     //==============================================================================
     // Members, in construction order
@@ -190,6 +380,14 @@ public:
     std::atomic<float> picoEntrada { 0.0f };       ///< input peak since the last read
     std::atomic<float> picoSaida { 0.0f };         ///< output peak since the last read
 
+    // Delay lines that keep the board's timing constant (sized by prepararLinhasAtraso).
+    juce::AudioBuffer<float> anelBypass;           ///< conditioned input ring for the bypassed signal; audio thread, grown under travaRender
+    int posicaoAnelBypass = 0;                     ///< write position in anelBypass; audio thread
+    juce::AudioBuffer<float> bufferSeco;           ///< one chunk of the bypassed (delayed) signal, 2 x tamanhoBloco; audio thread
+    float transicaoBypass = 0.0f;                  ///< bypass crossfade, 0 = board heard, 1 = bypassed; audio thread
+    juce::AudioBuffer<float> anelAmps;             ///< alignment ring of the two amplifiers, 2 x 8192 (0 left, 1 right); audio thread
+    int posicaoAnelAmps = 0;                       ///< write position in anelAmps; audio thread
+
     //==============================================================================
     // MIDI dispatch (message thread)
 
@@ -204,6 +402,26 @@ private:
         bufferPrincipal, samples 0 to m - 1; inicio is the chunk's start in the
         host block. */
     void renderizarTrecho (int inicio, int m) noexcept;
+
+    /** Audio thread only, under travaRender. Writes the chunk's conditioned input
+        (bufferPrincipal, m samples) into anelBypass and reads it back into bufferSeco
+        delayed by the render list's latency. */
+    void atrasarParaBypass (int m) noexcept;
+
+    /** Audio thread only. Crossfades bufferPrincipal (the board) toward bufferSeco
+        (the delayed input) over 10 ms, following the bypass switch. */
+    void misturarBypass (bool bypass, int m) noexcept;
+
+    /** Audio thread only. The crossfade step per sample: 1 / (10 ms in samples). */
+    float passoTransicaoPorAmostra() const noexcept;
+
+    /** Audio thread only. Runs the slot's plug-in on the first n samples of its
+        work buffer with midiVaga, after handing it the host's play head. */
+    void rodarPlugin (Slot& vaga, int n) noexcept;
+
+    /** Audio thread only, under travaRender. Delays channel 0 and 1 of
+        bufferPrincipal by the render list's amplifier delays (through anelAmps). */
+    void alinharAmps (int m) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvanaProcessor)
 };
