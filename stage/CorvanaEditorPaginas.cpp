@@ -141,9 +141,8 @@ void CorvanaEditor::atualizarVistas()
 
 void CorvanaEditor::recarregarBiblioteca()
 {
-    // The rescan belongs to the engine's chain editing; until it is there the
-    // canvas is simply rebuilt from what the processor holds.
-    boardMudou();
+    // Tells the listeners (and so boardMudou here) after releasing its lock.
+    processador.reescanearPedais();
 }
 
 void CorvanaEditor::pararAprendizado()
