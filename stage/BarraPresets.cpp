@@ -13,7 +13,16 @@ BarraPresets::~BarraPresets()
         dialogo->exitModalState (0);
 }
 
-void BarraPresets::atualizar() {}
+void BarraPresets::atualizar()
+{
+    const auto modificado = processador.estaModificado();
+
+    if (modificado != mostraModificado)
+    {
+        mostraModificado = modificado;
+        repaint();
+    }
+}
 
 void BarraPresets::paint (juce::Graphics& g)
 {

@@ -27,6 +27,9 @@ public:
     /** The one dialog the bar shows; empty when none is open. */
     std::unique_ptr<juce::AlertWindow> dialogo;
 
+    /** The modified state last computed by atualizar; drives the " *" mark. */
+    bool mostraModificado = false;
+
 private:
     CorvanaProcessor& processador;
 

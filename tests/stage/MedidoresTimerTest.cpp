@@ -159,3 +159,26 @@ TEST (MedidoresTimer, LuzDoTapPiscaNaBatidaDoUltimoToque)
         EXPECT_EQ (editor.botaoTap.aceso, c.aceso);
     }
 }
+
+TEST (MedidoresTimer, MarcaDeModificadoACadaDozeTicks)
+{
+    auto p = palco::processadorPlugin();
+    CorvanaEditor editor (*p);
+    p->nomePreset = "Show";
+    p->marcadoModificado = true;
+
+    // The board state is computed only every twelfth tick: costly, it asks
+    // every hosted plug-in for its settings.
+    for (int tick = 1; tick <= 24; ++tick)
+    {
+        SCOPED_TRACE (tick);
+        editor.timerCallback();
+        EXPECT_EQ (editor.barraPresets.mostraModificado, tick >= 12 && tick < 24);
+
+        if (tick == 12)
+        {
+            p->marcadoModificado = false;
+            p->nomePreset.clear();
+        }
+    }
+}
