@@ -8,6 +8,11 @@ CorvanaProcessor::CorvanaProcessor()
                                 .withOutput ("Saida", juce::AudioChannelSet::stereo(), true)),
       parametros (*this, nullptr, "PARAMS", criarLayoutParametros())
 {
+    brutoEntrada = parametros.getRawParameterValue ("entrada");
+    brutoSaida = parametros.getRawParameterValue ("saida");
+    brutoBypass = parametros.getRawParameterValue ("bypass");
+    brutoCanais = parametros.getRawParameterValue ("entrada_canais");
+
     catalogo.escanear();
     mapaMidi.carregar();
     publicarRetratoMidi();

@@ -398,6 +398,12 @@ public:
     void publicarRetratoMidi();
 
 private:
+    /** The parameters' raw values, looked up once; read by the audio thread. */
+    std::atomic<float>* brutoEntrada = nullptr;
+    std::atomic<float>* brutoSaida = nullptr;
+    std::atomic<float>* brutoBypass = nullptr;
+    std::atomic<float>* brutoCanais = nullptr;
+
     /** Audio thread only. Runs the chain and the amplifiers over one chunk of
         bufferPrincipal, samples 0 to m - 1; inicio is the chunk's start in the
         host block. */

@@ -47,10 +47,10 @@ void CorvanaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         return;
     }
 
-    ganhoEntrada.setTargetValue (ganhoDoParametro (parametros.getRawParameterValue ("entrada")));
-    ganhoSaida.setTargetValue (ganhoDoParametro (parametros.getRawParameterValue ("saida")));
-    const bool bypass = valorDoParametro (parametros.getRawParameterValue ("bypass")) > 0.5f;
-    const int modo = (int) valorDoParametro (parametros.getRawParameterValue ("entrada_canais"));
+    ganhoEntrada.setTargetValue (ganhoDoParametro (brutoEntrada));
+    ganhoSaida.setTargetValue (ganhoDoParametro (brutoSaida));
+    const bool bypass = valorDoParametro (brutoBypass) > 0.5f;
+    const int modo = (int) valorDoParametro (brutoCanais);
 
     const bool renderLivre = travaRender.tryEnter();
 

@@ -12,6 +12,7 @@ pacotes=(
     clang libclang-rt-14-dev
     xvfb xauth
     fonts-open-sans imagemagick xdotool
+    jackd2
 )
 
 falta=()
