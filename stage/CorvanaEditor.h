@@ -65,6 +65,11 @@ public:
         compares to catch on/off changes made without a board notice. */
     static juce::uint64 assinaturaLigados (const CorvanaProcessor& processador);
 
+    /** Standalone program only: shows the input warning when the bass cannot
+        reach the program (no or built-in input while interfaces exist, or a
+        muted real input), hides it otherwise. Run every 24th tick. */
+    void verificarEntrada();
+
     /** Paints one meter: its label and the knob's gain above, the well and the
         level bar. */
     void desenharMedidor (juce::Graphics&, juce::Rectangle<int> barra, float nivel,

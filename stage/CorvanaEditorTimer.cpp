@@ -1,5 +1,6 @@
 #include "CorvanaEditor.h"
 #include "LayoutPalco.h"
+#include "engine/AnaliseEntrada.h"
 
 #include <cmath>
 
@@ -76,6 +77,9 @@ void CorvanaEditor::timerCallback()
     if (botaoTelaCheia.getToggleState() != telaCheia)
         botaoTelaCheia.setToggleState (telaCheia, juce::dontSendNotification);
 
+    if (contadorTicks % 24 == 0 && ehStandalone())
+        verificarEntrada();
+
     const auto livre = pedalAberto == nullptr && painelMidi == nullptr && barraPresets.dialogo == nullptr;
     if (livre != boardView.palcoLivre)
         boardView.definirPalcoLivre (livre);
@@ -90,6 +94,20 @@ void CorvanaEditor::timerCallback()
         assinaturaPedais = s;
         atualizarVistas();
     }
+}
+
+void CorvanaEditor::verificarEntrada()
+{
+    const auto a = analisarEntrada (processador);
+    const auto semEntrada = a.standalone && a.entradaNenhumaOuEmbutida && ! a.candidatas.isEmpty();
+    const auto muda = a.standalone && ! a.entradaNenhumaOuEmbutida && a.entradaMuda;
+    const auto querAviso = (semEntrada || muda) && ! avisoEntrada.dispensado
+                           && painelMidi == nullptr && ! avisoMidi.isVisible();
+
+    if (querAviso)
+        avisoEntrada.mostrar (a.nomeEntrada, a.candidatas, ! semEntrada);
+    else if (avisoEntrada.isVisible())
+        avisoEntrada.setVisible (false);
 }
 
 void CorvanaEditor::desenharMedidor (juce::Graphics& g, juce::Rectangle<int> barra, float nivel,

@@ -182,3 +182,29 @@ TEST (MedidoresTimer, MarcaDeModificadoACadaDozeTicks)
         }
     }
 }
+
+TEST (MedidoresTimer, AvisoDeEntradaSoNoStandaloneACada24Ticks)
+{
+    // Without the framework's standalone holder the analysis reports no
+    // standalone program: the warning is not wanted and goes at the check.
+    auto s = palco::processadorStandalone();
+    CorvanaEditor noStandalone (*s);
+    noStandalone.avisoEntrada.setVisible (true);
+    noStandalone.timerCallback();
+    EXPECT_FALSE (noStandalone.avisoEntrada.isVisible());
+
+    // Between checks nothing touches it.
+    noStandalone.avisoEntrada.setVisible (true);
+    for (int i = 1; i < 24; ++i)
+        noStandalone.timerCallback();
+    EXPECT_TRUE (noStandalone.avisoEntrada.isVisible());
+    noStandalone.timerCallback();
+    EXPECT_FALSE (noStandalone.avisoEntrada.isVisible());
+
+    // In the plug-in the check never runs.
+    auto p = palco::processadorPlugin();
+    CorvanaEditor noPlugin (*p);
+    noPlugin.avisoEntrada.setVisible (true);
+    noPlugin.timerCallback();
+    EXPECT_TRUE (noPlugin.avisoEntrada.isVisible());
+}
