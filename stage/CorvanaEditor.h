@@ -1,0 +1,187 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "engine/CorvanaProcessor.h"
+#include "AvisoEntrada.h"
+#include "AvisoMidi.h"
+#include "BarraPresets.h"
+#include "BoardView.h"
+#include "BotaoTap.h"
+#include "BotaoTelaCheia.h"
+#include "CadeiaStrip.h"
+#include "PainelMidi.h"
+#include "PedalAberto.h"
+#include "VisualStompara.h"
+
+/**
+    The stage: the one window content of both deliverables. Owns every component
+    of the stage, lays them out, paints the header (title, version, meters) and
+    wires its children's callbacks to its own operations.
+
+    Created by CorvanaProcessor::createEditor and owned by the framework's
+    wrapper; the processor outlives it. Everything here runs on the message
+    thread. It listens to the processor from the end of its constructor to the
+    start of its destructor, and polls the engine on a 41 ms timer.
+*/
+class CorvanaEditor : public juce::AudioProcessorEditor,
+                      public CorvanaProcessor::Ouvinte,
+                      public juce::Timer
+{
+public:
+    /** Applies any pending host state first, then builds the views and starts
+        listening. Called only by the processor's createEditor. */
+    explicit CorvanaEditor (CorvanaProcessor& processador);
+
+    /** Stops listening, closes the MIDI panel and the pedal page, then goes. */
+    ~CorvanaEditor() override;
+
+    //==============================================================================
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+
+    // CorvanaProcessor::Ouvinte
+    void boardMudou() override;
+    void vagaRemovida (Slot* vaga) override;
+    void midiMudou() override;
+
+    //==============================================================================
+    // Meters and the timer
+
+    /** The meter ballistics: the level (0 = -60 dB, 1 = +6 dB) after one tick
+        whose peak (linear, since the last read) was pico. Rises at once, falls
+        by 0.04 a tick down to 0; a peak that is 0, negative or not a number
+        reads as -60 dB. */
+    static float atualizarNivel (float nivel, float pico) noexcept;
+
+    /** The input-channel button's text for a value of "entrada_canais". */
+    static juce::String textoCanais (int indice);
+
+    /** The on/off signature of the chain and amplifier slot 0 that the timer
+        compares to catch on/off changes made without a board notice. */
+    static juce::uint64 assinaturaLigados (const CorvanaProcessor& processador);
+
+    /** Standalone program only: shows the input warning when the bass cannot
+        reach the program (no or built-in input while interfaces exist, or a
+        muted real input), hides it otherwise. Run every 24th tick. */
+    void verificarEntrada();
+
+    /** Paints one meter: its label and the knob's gain above, the well and the
+        level bar. */
+    void desenharMedidor (juce::Graphics&, juce::Rectangle<int> barra, float nivel,
+                          const juce::String& rotulo, const juce::Slider& knob);
+
+    //==============================================================================
+    // Input channels
+
+    /** Opens the input-channel menu at its button; its result comes back to
+        aplicarCanaisEntrada while the editor still exists. */
+    void mostrarMenuCanais();
+
+    /** Sets "entrada_canais" to the chosen item (id 1 to 4) in one change
+        gesture; 0 or less (menu dismissed) does nothing. */
+    void aplicarCanaisEntrada (int resultado);
+
+    /** The channel menu's result handler: holds the editor weakly and does
+        nothing once it is gone. */
+    std::function<void (int)> respostaMenuCanais();
+
+    //==============================================================================
+    // Full screen (standalone program only; in the plug-in these do nothing)
+
+    /** The editor's window is the desktop's kiosk-mode component. */
+    bool estaEmTelaCheia() const;
+
+    /** Enters or leaves the framework's kiosk mode for the editor's window. */
+    void alternarTelaCheia();
+
+    /** Refits a full-screen window to its display's whole area. */
+    void ajustarJanelaAoMonitor();
+
+    /** Gives the enclosing document window minimise, maximise and close. */
+    void mostrarBotoesJanela();
+
+    //==============================================================================
+    // Pages and panels
+
+    /** Opens the page of a slot (null does nothing), closing any other page. */
+    void abrirPedal (Slot* vaga);
+    /** Closes the pedal page and shrinks the editor back. */
+    void fecharPedalAberto();
+    /** Closes the pedal page from a later message (safe inside its own callback). */
+    void pedirFecharPedalAberto();
+    /** Opens the MIDI panel, closing the pedal page. */
+    void abrirPainelMidi();
+    /** Stops MIDI learn and closes the MIDI panel. */
+    void fecharPainelMidi();
+    /** Closes the MIDI panel from a later message (safe inside its own callback). */
+    void pedirFecharPainelMidi();
+    /** The "MIDI" button: closes the panel when open, else opens it. */
+    void aoClicarMidi();
+    /** The channel button: the input-channel menu. */
+    void aoClicarCanais();
+    /** The full-screen button. */
+    void aoClicarTelaCheia();
+    /** Repaints the board canvas, the chain strip and an open pedal page. */
+    void atualizarVistas();
+    /** The drawer's refresh: rescans the pedals. */
+    void recarregarBiblioteca();
+
+    //==============================================================================
+    // Members, in construction order (destroyed in reverse)
+
+    CorvanaProcessor& processador;      ///< the processor shown; outlives the editor
+    VisualStompara visual;              ///< look and feel of every child; outlives them
+    juce::Slider knobEntrada;           ///< input gain knob, dB
+    juce::Slider knobSaida;             ///< output gain knob, dB
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> anexoEntrada; ///< knobEntrada <-> "entrada"
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> anexoSaida;   ///< knobSaida <-> "saida"
+    BarraPresets barraPresets;          ///< the preset bar
+    BotaoTap botaoTap;                  ///< tap tempo with its beat light
+    juce::TextButton botaoMidi { "MIDI" };            ///< opens and closes the MIDI panel
+    juce::TextButton botaoCanais;                     ///< input-channel mode and its menu
+    BotaoTelaCheia botaoTelaCheia { "tela cheia" };   ///< a child only in the standalone program
+    AvisoMidi avisoMidi;                ///< MIDI-learn banner, over the strip
+    AvisoEntrada avisoEntrada;          ///< standalone input warning, over the strip
+    std::unique_ptr<PainelMidi> painelMidi;           ///< the open MIDI panel; empty while closed
+    juce::int32 contadorTicks = 0;      ///< timer ticks since construction
+    CadeiaStrip cadeiaStrip;            ///< the chain strip
+    BoardView boardView;                ///< the board canvas with its drawer
+    std::unique_ptr<PedalAberto> pedalAberto;         ///< the open pedal page; empty while closed
+    juce::Rectangle<int> limitesAntes;  ///< bounds before the pedal page grew the editor; empty = none
+    float nivelEntrada = 0.0f;          ///< shown input level, 0 (-60 dB) to 1 (+6 dB)
+    float nivelSaida = 0.0f;            ///< shown output level, 0 to 1
+    juce::Rectangle<int> medidorEntrada; ///< input meter bar, set by the layout
+    juce::Rectangle<int> medidorSaida;   ///< output meter bar, set by the layout
+    juce::uint64 assinaturaPedais = 0;  ///< last on/off signature of the slots
+
+    /** Shows the children's tooltips; made last so it sits above them. */
+    std::unique_ptr<juce::TooltipWindow> dicas;
+
+    /** Hands the standalone window's keys to the editor: until something inside
+        takes the focus, the window keeps its keys, and F11 would do nothing. */
+    struct TeclasDaJanela : juce::KeyListener
+    {
+        explicit TeclasDaJanela (CorvanaEditor& e) : dono (e) {}
+        bool keyPressed (const juce::KeyPress& tecla, juce::Component*) override { return dono.keyPressed (tecla); }
+        CorvanaEditor& dono;
+    };
+
+    TeclasDaJanela teclasDaJanela { *this };
+    juce::Component::SafePointer<juce::Component> janelaComTeclas; ///< the window teclasDaJanela listens to
+
+    /** The timer tick: meters, tap light, channel text, full-screen state,
+        board-free flag, preset mark and on/off signature. */
+    void timerCallback() override;
+
+private:
+    bool ehStandalone() const noexcept;
+    void pararAprendizado();
+    void ouvirTeclasDaJanela();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvanaEditor)
+};

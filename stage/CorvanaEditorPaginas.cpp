@@ -1,0 +1,195 @@
+#include "CorvanaEditor.h"
+
+void CorvanaEditor::abrirPedal (Slot* vaga)
+{
+    if (vaga == nullptr)
+        return;
+
+    fecharPedalAberto();
+    fecharPainelMidi();
+
+    boardView.suspenderVivo (vaga);
+    boardView.definirPalcoLivre (false);
+
+    pedalAberto = std::make_unique<PedalAberto> (vaga, processador.catalogo.encontrar (vaga->id));
+    pedalAberto->onVoltar = [this] { pedirFecharPedalAberto(); };
+    pedalAberto->onAlternar = [this] { atualizarVistas(); };
+    addAndMakeVisible (*pedalAberto);
+
+    limitesAntes = getBounds();
+
+    int larguraPedida = 540, alturaPedida = 396;
+    if (auto* ed = pedalAberto->editorPlugin.get())
+    {
+        larguraPedida = juce::jmax (520, ed->getWidth() + 40) + 20;
+        alturaPedida = ed->getHeight() + 224;
+    }
+
+    const auto largura = juce::jmax (getWidth(), larguraPedida);
+    const auto altura = juce::jmax (getHeight(), alturaPedida);
+
+    if (largura == getWidth() && altura == getHeight())
+    {
+        limitesAntes = {};
+    }
+    else
+    {
+        // The page needs room the resize limits would refuse: lift them for
+        // this change alone.
+        auto* limites = getConstrainer();
+        const auto minimo = limites != nullptr ? juce::Point<int> (limites->getMinimumWidth(), limites->getMinimumHeight()) : juce::Point<int>();
+        const auto maximo = limites != nullptr ? juce::Point<int> (limites->getMaximumWidth(), limites->getMaximumHeight()) : juce::Point<int>();
+
+        if (limites != nullptr)
+            limites->setSizeLimits (minimo.x, minimo.y, juce::jmax (maximo.x, largura), juce::jmax (maximo.y, altura));
+
+        setSize (largura, altura);
+
+        if (limites != nullptr)
+            limites->setSizeLimits (minimo.x, minimo.y, maximo.x, maximo.y);
+    }
+
+    resized();
+
+    if (pedalAberto->isShowing())
+        pedalAberto->grabKeyboardFocus();
+}
+
+void CorvanaEditor::fecharPedalAberto()
+{
+    if (pedalAberto == nullptr)
+        return;
+
+    auto* vaga = pedalAberto->vaga;
+    removeChildComponent (pedalAberto.get());
+    pedalAberto.reset();
+
+    boardView.liberarVivo (vaga);
+
+    if (limitesAntes.getWidth() > 0 && limitesAntes.getHeight() > 0)
+    {
+        setSize (limitesAntes.getWidth(), limitesAntes.getHeight());
+        limitesAntes = {};
+    }
+
+    atualizarVistas();
+}
+
+void CorvanaEditor::pedirFecharPedalAberto()
+{
+    juce::MessageManager::callAsync ([seguro = juce::Component::SafePointer<CorvanaEditor> (this)]
+    {
+        if (seguro != nullptr)
+            seguro->fecharPedalAberto();
+    });
+}
+
+void CorvanaEditor::abrirPainelMidi()
+{
+    fecharPedalAberto();
+    boardView.definirPalcoLivre (false);
+
+    if (painelMidi != nullptr)
+        removeChildComponent (painelMidi.get());
+
+    painelMidi = std::make_unique<PainelMidi> (processador);
+    painelMidi->onFechar = [this] { pedirFecharPainelMidi(); };
+    addAndMakeVisible (*painelMidi);
+
+    avisoMidi.setVisible (false);
+    resized();
+}
+
+void CorvanaEditor::fecharPainelMidi()
+{
+    if (painelMidi == nullptr)
+        return;
+
+    pararAprendizado();
+
+    removeChildComponent (painelMidi.get());
+    painelMidi.reset();
+
+    atualizarVistas();
+}
+
+void CorvanaEditor::pedirFecharPainelMidi()
+{
+    juce::MessageManager::callAsync ([seguro = juce::Component::SafePointer<CorvanaEditor> (this)]
+    {
+        if (seguro != nullptr)
+            seguro->fecharPainelMidi();
+    });
+}
+
+void CorvanaEditor::aoClicarMidi()
+{
+    if (painelMidi != nullptr)
+        fecharPainelMidi();
+    else
+        abrirPainelMidi();
+}
+
+void CorvanaEditor::atualizarVistas()
+{
+    boardView.repaint();
+    cadeiaStrip.repaint();
+
+    if (pedalAberto != nullptr)
+        pedalAberto->repaint();
+}
+
+void CorvanaEditor::recarregarBiblioteca()
+{
+    // Tells the listeners (and so boardMudou here) after releasing its lock.
+    processador.reescanearPedais();
+}
+
+void CorvanaEditor::pararAprendizado()
+{
+    // Stands in for the engine's learn operation: clear the target, republish
+    // the audio thread's view of it and tell the listeners.
+    if (processador.alvoAprendizado.isEmpty())
+        return;
+
+    processador.alvoAprendizado.clear();
+    processador.publicarRetratoMidi();
+    processador.ouvintes.call ([] (CorvanaProcessor::Ouvinte& o) { o.midiMudou(); });
+}
+
+void CorvanaEditor::boardMudou()
+{
+    barraPresets.atualizar();
+    barraPresets.repaint();
+    boardView.atualizar();
+    cadeiaStrip.calcularCaixas();
+    cadeiaStrip.repaint();
+    repaint();
+}
+
+void CorvanaEditor::vagaRemovida (Slot* vaga)
+{
+    if (pedalAberto != nullptr && pedalAberto->vaga == vaga)
+        fecharPedalAberto();
+
+    boardView.suspenderVivo (vaga);
+}
+
+void CorvanaEditor::midiMudou()
+{
+    botaoTap.repaint();
+
+    if (painelMidi != nullptr)
+        painelMidi->atualizar();
+
+    const auto aprendendo = processador.alvoAprendizado.isNotEmpty();
+
+    if (aprendendo != avisoMidi.isVisible() || aprendendo)
+    {
+        avisoMidi.setVisible (aprendendo && painelMidi == nullptr);
+        avisoMidi.toFront (false);
+        avisoMidi.repaint();
+    }
+
+    atualizarVistas();
+}

@@ -1,0 +1,92 @@
+#include "VisualStompara.h"
+#include "FontesCorvana.h"
+
+VisualStompara::VisualStompara()
+{
+    setColour (juce::TextButton::textColourOffId, juce::Colour (Cores::texto));
+    setColour (juce::TextButton::textColourOnId, juce::Colour (Cores::texto));
+    setColour (juce::Slider::textBoxTextColourId, juce::Colour (Cores::texto));
+    setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
+    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (Cores::fundoMenu));
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (Cores::destaqueMenu));
+    setColour (juce::PopupMenu::textColourId, juce::Colour (Cores::texto));
+
+    // Open Sans Italic is a true italic (DejaVu only has an oblique, and a name
+    // that is not installed silently falls back to upright DejaVu Sans).
+    tipoItalico = juce::Typeface::createSystemTypefaceFor (FontesCorvana::OpenSansItalic_ttf,
+                                                           (size_t) FontesCorvana::OpenSansItalic_ttfSize);
+    tipoCondensadoNegrito = juce::Typeface::createSystemTypefaceFor (FontesCorvana::OpenSansCondBold_ttf,
+                                                                     (size_t) FontesCorvana::OpenSansCondBold_ttfSize);
+}
+
+juce::Font VisualStompara::fonte (const juce::String& familia, const juce::String& estilo, float altura) const
+{
+    if (familia == "Avenir Next" && estilo == "Italic" && tipoItalico != nullptr)
+        return juce::Font (tipoItalico).withHeight (altura);
+
+    if (familia == "Avenir Next Condensed" && estilo == "Bold" && tipoCondensadoNegrito != nullptr)
+        return juce::Font (tipoCondensadoNegrito).withHeight (altura);
+
+    return juce::Font (familia, estilo, altura);
+}
+
+void VisualStompara::drawButtonBackground (juce::Graphics& g, juce::Button& botao, const juce::Colour&,
+                                           bool destacado, bool pressionado)
+{
+    const auto W = (float) botao.getWidth();
+    const auto H = (float) botao.getHeight();
+    const juce::Rectangle<float> r (0.5f, 0.5f, juce::jmax (0.0f, W - 1.0f), juce::jmax (0.0f, H - 1.0f));
+
+    const juce::Colour topo (pressionado ? 0xff1a1918 : 0xff3a3936);
+    g.setGradientFill (juce::ColourGradient (topo, 0.0f, 0.5f, juce::Colour (0xff1f1e1d), 0.0f, H - 0.5f, false));
+    g.fillRoundedRectangle (r, 5.0f);
+
+    g.setColour (juce::Colour (destacado ? Cores::ambar : Cores::contornoBotao));
+    g.drawRoundedRectangle (r, 5.0f, 1.0f);
+}
+
+void VisualStompara::drawRotarySlider (juce::Graphics& g, int x, int y, int largura, int altura, float posicao,
+                                       float anguloInicio, float anguloFim, juce::Slider&)
+{
+    auto b = juce::Rectangle<float> ((float) x, (float) y, (float) largura, (float) altura).reduced (3.0f);
+    b.setSize (juce::jmax (0.0f, b.getWidth()), juce::jmax (0.0f, b.getHeight()));
+
+    const auto d = juce::jmin (b.getWidth(), b.getHeight());
+    const auto R = d / 2.0f;
+    const auto c = b.getCentre();
+    const auto angulo = anguloInicio + posicao * (anguloFim - anguloInicio);
+    const juce::PathStrokeType traco (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+    juce::Path trilha;
+    trilha.addCentredArc (c.x, c.y, R, R, 0.0f, anguloInicio, anguloFim, true);
+    g.setColour (juce::Colour (0xff2b2a28));
+    g.strokePath (trilha, traco);
+
+    juce::Path valor;
+    valor.addCentredArc (c.x, c.y, R, R, 0.0f, anguloInicio, angulo, true);
+    g.setColour (juce::Colour (Cores::ambar));
+    g.strokePath (valor, traco);
+
+    const auto s = 0.68f * d;
+    const auto kx = c.x - R + 0.16f * d;
+    const auto ky = c.y - R + 0.16f * d;
+
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x99));
+    g.fillEllipse (kx, ky + 2.0f, s, s);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff6d6b68), kx, ky,
+                                             juce::Colour (0xff1c1b1a), kx + s, ky + s, false));
+    g.fillEllipse (kx, ky, s, s);
+
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x26));
+    g.drawEllipse (kx + 1.0f, ky + 1.0f, juce::jmax (0.0f, s - 2.0f), juce::jmax (0.0f, s - 2.0f), 1.0f);
+
+    const auto cx = kx + s / 2.0f;
+    const auto cy = ky + s / 2.0f;
+    const auto raio = s / 2.0f;
+    const auto dx = std::sin (angulo);
+    const auto dy = -std::cos (angulo);
+    g.setColour (juce::Colour (Cores::texto));
+    g.drawLine (cx + dx * raio * 0.25f, cy + dy * raio * 0.25f,
+                cx + dx * raio * 0.85f, cy + dy * raio * 0.85f, 2.0f);
+}
