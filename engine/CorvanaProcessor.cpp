@@ -130,6 +130,7 @@ void CorvanaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         if (amp != nullptr)
             prepararVaga (*amp);
 
+    prepararLinhasAtraso();
     reconstruirRender();
 }
 

@@ -102,6 +102,90 @@ public:
     void handleAsyncUpdate() override;
 
     //==============================================================================
+    // Chain editing and remembered settings (message thread)
+    //
+    // Each edit takes travaCadeia for its changes and calls the listeners after
+    // releasing it. A refused edit (duplicate, wrong kind, index out of range,
+    // unchanged move) changes nothing and notifies nobody. A slot that leaves the
+    // board is out of the render list before anything else happens to it, and is
+    // destroyed by descartarVaga after travaCadeia is released.
+
+    /** Message thread. Inserts the pedal with this catalogue identifier at the
+        position (negative = front, beyond the end = append), on, with its
+        remembered settings when the store holds them (the entry is taken out).
+        Refused when the chain already holds the identifier or the identifier is an
+        amplifier's; an identifier the catalogue does not know gives a slot without
+        plug-in named after it. Takes travaCadeia. */
+    void adicionarPedal (const juce::String& id, int posicao);
+
+    /** Message thread. Removes the chain slot at this index (refused when out of
+        range); its current settings go to the store under its identifier.
+        Takes travaCadeia. */
+    void removerPedal (int indice);
+
+    /** Message thread. Moves the chain slot at indice so that it ends at alvo
+        (clamped to the chain); refused when indice is out of range or the slot
+        would not move. Takes travaCadeia. */
+    void moverPedal (int indice, int alvo);
+
+    /** Message thread. Sets the path of the chain slot at indice: 0 = A, 1 = B
+        (clamped). Notifies also when the value did not change. Takes travaCadeia. */
+    void definirCaminho (int indice, int caminho);
+
+    /** Message thread, without the lock. The path (0 or 1) of the ordinary pedal at
+        indice when a split precedes it with no merge in between; -1 otherwise, for
+        a split or merge slot and for an index out of range. */
+    int caminhoDe (int indice) const;
+
+    /** Message thread. Puts the amplifier with this identifier into amplifier slot
+        0 or 1, or empties the slot when id is empty. The amplifier that leaves
+        keeps its settings in the store under chaveGaveta; the new one takes its
+        remembered settings and the on flag of the one it replaces (on when the
+        slot was empty). Refused for another slot number, the same amplifier again,
+        or an identifier without an amplifier sheet. Takes travaCadeia. */
+    void definirAmp (int slotAmp, const juce::String& id);
+
+    /** Message thread. Searches the pedal folders again and gives a plug-in to every
+        slot that has none (chain in order, then amplifier slots 0 and 1), with the
+        slot's kept settings. Each new plug-in is created and prepared in a slot
+        aside, never seen by the audio thread, and handed over while the slot is out
+        of the render list. Takes travaCadeia. */
+    void reescanearPedais();
+
+    /** Message thread, without the lock. The catalogue's pedal sheets (not the
+        amplifiers) whose identifier is not on the chain, in catalogue order. The
+        pointers are valid until the next scan. */
+    juce::Array<const FichaPedal*> pedaisForaDoBoard() const;
+
+    /** Message thread, without the lock. Every amplifier sheet of the catalogue, in
+        catalogue order; valid until the next scan. */
+    juce::Array<const FichaPedal*> listarAmps() const;
+
+    /** Any thread. The store key of a slot: the identifier for a chain slot and for
+        amplifier slot 0 (slotAmp = 0), the identifier followed by "#2" for
+        amplifier slot 1. */
+    static juce::String chaveGaveta (int slotAmp, const juce::String& id);
+
+    /** Message thread, without the lock. The chain index of the slot at this
+        address, or -1 (an amplifier slot or a destroyed slot is never found). */
+    int indiceDe (const Slot* vaga) const;
+
+    /** Message thread, travaCadeia not held. Calls Ouvinte::boardMudou on every
+        listener. */
+    void avisarBoardMudou();
+
+    /** Message thread, travaCadeia not held. Destroys a slot that has already left
+        cadeia or amps and the render list: announces it with Ouvinte::vagaRemovida,
+        deletes any editor still open on its plug-in, releases the plug-in and
+        destroys the slot. The holder is emptied; an empty holder does nothing. */
+    void descartarVaga (std::unique_ptr<Slot>& vaga);
+
+    /** Blocks whose chain and amplifiers the audio thread skipped because travaRender
+        was busy (the conditioned input went on unprocessed). Written by the audio
+        thread, read anywhere. */
+    std::atomic<juce::uint32> blocosSemCadeia { 0 };
+
+    //==============================================================================
     // Audio block (audio thread only)
 
     /** Audio thread only. Pushes the block's control changes, notes and program
@@ -145,6 +229,16 @@ public:
 
     /** Builds the render list from the chain, computes the path delays and reports the latency. */
     void reconstruirRender();
+
+    /** Sizes and clears the delay lines of the bypass and of the two amplifiers for
+        tamanhoBloco, and starts the bypass crossfade at the current "bypass" value.
+        Called by prepareToPlay (travaCadeia held, audio not running) before reconstruirRender. */
+    void prepararLinhasAtraso();
+
+    /** The longest latency in samples taken from a hosted plug-in (about 21 s at
+        48 kHz); a larger report is cut to this, so a broken plug-in cannot make the
+        board allocate gigabytes for its delay line. */
+    static constexpr int latenciaMaxima = 1 << 20;
 
     //==============================================================================
     // Members, in construction order
@@ -190,6 +284,14 @@ public:
     std::atomic<float> picoEntrada { 0.0f };       ///< input peak since the last read
     std::atomic<float> picoSaida { 0.0f };         ///< output peak since the last read
 
+    // Delay lines that keep the board's timing constant (sized by prepararLinhasAtraso).
+    juce::AudioBuffer<float> anelBypass;           ///< conditioned input ring for the bypassed signal; audio thread, grown under travaRender
+    int posicaoAnelBypass = 0;                     ///< write position in anelBypass; audio thread
+    juce::AudioBuffer<float> bufferSeco;           ///< one chunk of the bypassed (delayed) signal, 2 x tamanhoBloco; audio thread
+    float transicaoBypass = 0.0f;                  ///< bypass crossfade, 0 = board heard, 1 = bypassed; audio thread
+    juce::AudioBuffer<float> anelAmps;             ///< alignment ring of the two amplifiers, 2 x 8192 (0 left, 1 right); audio thread
+    int posicaoAnelAmps = 0;                       ///< write position in anelAmps; audio thread
+
     //==============================================================================
     // MIDI dispatch (message thread)
 
@@ -210,6 +312,26 @@ private:
         bufferPrincipal, samples 0 to m - 1; inicio is the chunk's start in the
         host block. */
     void renderizarTrecho (int inicio, int m) noexcept;
+
+    /** Audio thread only, under travaRender. Writes the chunk's conditioned input
+        (bufferPrincipal, m samples) into anelBypass and reads it back into bufferSeco
+        delayed by the render list's latency. */
+    void atrasarParaBypass (int m) noexcept;
+
+    /** Audio thread only. Crossfades bufferPrincipal (the board) toward bufferSeco
+        (the delayed input) over 10 ms, following the bypass switch. */
+    void misturarBypass (bool bypass, int m) noexcept;
+
+    /** Audio thread only. The crossfade step per sample: 1 / (10 ms in samples). */
+    float passoTransicaoPorAmostra() const noexcept;
+
+    /** Audio thread only. Runs the slot's plug-in on the first n samples of its
+        work buffer with midiVaga, after handing it the host's play head. */
+    void rodarPlugin (Slot& vaga, int n) noexcept;
+
+    /** Audio thread only, under travaRender. Delays channel 0 and 1 of
+        bufferPrincipal by the render list's amplifier delays (through anelAmps). */
+    void alinharAmps (int m) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvanaProcessor)
 };

@@ -54,6 +54,9 @@ void CorvanaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     const bool renderLivre = travaRender.tryEnter();
 
+    if (! renderLivre)
+        blocosSemCadeia.fetch_add (1, std::memory_order_relaxed);
+
     const float* entrada1 = buffer.getReadPointer (0);
     const float* entrada2 = buffer.getReadPointer (ins >= 2 ? 1 : 0);
     auto* esquerda = bufferPrincipal.getWritePointer (0);
@@ -111,8 +114,19 @@ void CorvanaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         publicarPico (picoEntrada, juce::jmax (bufferPrincipal.getMagnitude (0, 0, m),
                                                bufferPrincipal.getMagnitude (1, 0, m)));
 
-        if (! bypass && renderLivre)
-            renderizarTrecho (s, m);
+        if (renderLivre)
+        {
+            // The bypassed signal is the conditioned input delayed by the reported
+            // latency (the host compensates for it either way); its ring runs on
+            // every chunk so it is ready the moment bypass comes on.
+            atrasarParaBypass (m);
+
+            if (! bypass || transicaoBypass < 1.0f)
+                renderizarTrecho (s, m);
+
+            if (bypass || transicaoBypass > 0.0f)
+                misturarBypass (bypass, m);
+        }
 
         // Output stage.
         float pico = 0.0f;
@@ -210,6 +224,116 @@ void CorvanaProcessor::renderizarTrecho (int inicio, int m) noexcept
     {
         processarPedal (ampL != nullptr ? *ampL : *ampR, bufferPrincipal, m);
     }
+
+    alinharAmps (m);
+}
+
+void CorvanaProcessor::prepararLinhasAtraso()
+{
+    bufferSeco.setSize (2, tamanhoBloco);
+    bufferSeco.clear();
+
+    anelAmps.setSize (2, Slot::tamanhoAnel);
+    anelAmps.clear();
+    posicaoAnelAmps = 0;
+
+    anelBypass.setSize (2, juce::jmax (Slot::tamanhoAnel, anelBypass.getNumSamples()));
+    anelBypass.clear();
+    posicaoAnelBypass = 0;
+
+    // A board prepared while bypassed starts bypassed, without a fade.
+    transicaoBypass = valorDoParametro (parametros.getRawParameterValue ("bypass")) > 0.5f ? 1.0f : 0.0f;
+}
+
+void CorvanaProcessor::atrasarParaBypass (int m) noexcept
+{
+    const int tamanho = anelBypass.getNumSamples();
+
+    if (tamanho < 1 || bufferSeco.getNumSamples() < m)
+        return;
+
+    const int atraso = juce::jlimit (0, tamanho - 1, listaRender.latenciaTotal);
+    int p = posicaoAnelBypass;
+
+    for (int canal = 0; canal < 2; ++canal)
+    {
+        const auto* entrada = bufferPrincipal.getReadPointer (canal);
+        auto* seco = bufferSeco.getWritePointer (canal);
+        auto* anel = anelBypass.getWritePointer (canal);
+        p = posicaoAnelBypass;
+
+        for (int k = 0; k < m; ++k)
+        {
+            anel[p] = entrada[k];
+            int leitura = p - atraso;
+            seco[k] = anel[leitura < 0 ? leitura + tamanho : leitura];
+
+            if (++p == tamanho)
+                p = 0;
+        }
+    }
+
+    posicaoAnelBypass = p;
+}
+
+void CorvanaProcessor::misturarBypass (bool bypass, int m) noexcept
+{
+    if (bufferSeco.getNumSamples() < m)
+        return;
+
+    const float objetivo = bypass ? 1.0f : 0.0f;
+    const float passo = passoTransicaoPorAmostra();
+    float t = transicaoBypass;
+
+    for (int canal = 0; canal < 2; ++canal)
+    {
+        auto* board = bufferPrincipal.getWritePointer (canal);
+        const auto* seco = bufferSeco.getReadPointer (canal);
+        t = transicaoBypass;
+
+        if (t == 1.0f && objetivo == 1.0f)
+        {
+            std::copy (seco, seco + m, board);
+            continue;
+        }
+
+        for (int k = 0; k < m; ++k)
+        {
+            t = objetivo > t ? juce::jmin (t + passo, objetivo) : juce::jmax (t - passo, objetivo);
+            board[k] = board[k] + (seco[k] - board[k]) * t;
+        }
+    }
+
+    transicaoBypass = t;
+}
+
+void CorvanaProcessor::alinharAmps (int m) noexcept
+{
+    if (anelAmps.getNumSamples() != Slot::tamanhoAnel)
+        return;
+
+    // Written on every chunk, read at the delay: a delay that appears when a second
+    // amplifier arrives reads the recent past, not stale audio.
+    constexpr int mascara = Slot::tamanhoAnel - 1;
+    const int atrasos[2] = { juce::jlimit (0, mascara, listaRender.atrasoAmpL),
+                             juce::jlimit (0, mascara, listaRender.atrasoAmpR) };
+    int p = posicaoAnelAmps;
+
+    for (int canal = 0; canal < 2; ++canal)
+    {
+        auto* sinal = bufferPrincipal.getWritePointer (canal);
+        auto* anel = anelAmps.getWritePointer (canal);
+        p = posicaoAnelAmps;
+
+        for (int k = 0; k < m; ++k)
+        {
+            anel[p] = sinal[k];
+            sinal[k] = anel[(p + Slot::tamanhoAnel - atrasos[canal]) & mascara];
+            p = (p + 1) & mascara;
+        }
+    }
+
+    posicaoAnelAmps = p;
 }
 
 void CorvanaProcessor::capturarMidi (const juce::MidiBuffer& midi, int numAmostras) noexcept

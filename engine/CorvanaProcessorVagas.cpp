@@ -1,5 +1,38 @@
 #include "CorvanaProcessor.h"
 
+namespace
+{
+    /** Offers the plug-in its own current layout with the first buses of each side
+        replaced. JUCE refuses (and asserts on) a layout whose bus count differs from
+        the plug-in's, so a plug-in with too few buses for the proposal is not asked. */
+    bool proporLayout (juce::AudioProcessor& plugin,
+                       std::initializer_list<juce::AudioChannelSet> entradas,
+                       std::initializer_list<juce::AudioChannelSet> saidas)
+    {
+        auto layout = plugin.getBusesLayout();
+
+        if (layout.inputBuses.size() < (int) entradas.size() || layout.outputBuses.size() < (int) saidas.size())
+            return false;
+
+        int i = 0;
+        for (auto& conjunto : entradas)
+            layout.inputBuses.getReference (i++) = conjunto;
+
+        i = 0;
+        for (auto& conjunto : saidas)
+            layout.outputBuses.getReference (i++) = conjunto;
+
+        return plugin.setBusesLayout (layout);
+    }
+
+    int latenciaDe (const Slot* vaga) noexcept
+    {
+        return vaga != nullptr && vaga->plugin != nullptr ? vaga->latencia : 0;
+    }
+
+    constexpr int atrasoMaximoAnel = Slot::tamanhoAnel - 1;
+}
+
 std::unique_ptr<Slot> CorvanaProcessor::criarVaga (const juce::String& id, const juce::MemoryBlock* estadoGuardado, bool ligado)
 {
     auto vaga = std::make_unique<Slot>();
@@ -16,13 +49,111 @@ std::unique_ptr<Slot> CorvanaProcessor::criarVaga (const juce::String& id, const
     return vaga;
 }
 
-void CorvanaProcessor::instanciarPlugin (Slot&)
+void CorvanaProcessor::instanciarPlugin (Slot& vaga)
 {
-    // Hosting the pedal's plug-in comes with the slots; until then a slot stays empty.
+    const auto* ficha = catalogo.encontrar (vaga.id);
+
+    if (ficha == nullptr || vaga.plugin != nullptr)
+        return;
+
+    vaga.nome = ficha->nome;
+
+    {
+        // The library refresh reaches slots that are already in the render list, and the
+        // renderer reads these flags under travaRender.
+        const juce::SpinLock::ScopedLockType trava (travaRender);
+        vaga.estereo = ficha->estereo;
+        vaga.midi = ficha->midi;
+        vaga.roteamento = ficha->roteamento;
+    }
+
+    juce::String erro;
+    auto novo = catalogo.carregarPlugin (*ficha, taxaAmostragem, tamanhoBloco, erro);
+    vaga.erro = erro;
+
+    // The settings go in before the renderer can see the instance.
+    if (novo != nullptr && vaga.estado.getSize() > 0)
+        novo->setStateInformation (vaga.estado.getData(), (int) vaga.estado.getSize());
+
+    {
+        const juce::SpinLock::ScopedLockType preparo (vaga.travaPreparo);
+        vaga.plugin = std::move (novo);
+    }
+
+    // Also without a plug-in: a merge that failed to load still aligns its two paths.
+    if (preparado)
+        prepararVaga (vaga);
 }
 
-void CorvanaProcessor::prepararVaga (Slot&)
+void CorvanaProcessor::prepararVaga (Slot& vaga)
 {
+    const juce::SpinLock::ScopedLockType preparo (vaga.travaPreparo);
+
+    auto prepararAneis = [&vaga]
+    {
+        for (auto* anel : { &vaga.anelA, &vaga.anelB })
+        {
+            if (anel->getNumChannels() != 2 || anel->getNumSamples() != Slot::tamanhoAnel)
+                anel->setSize (2, Slot::tamanhoAnel);
+
+            anel->clear();
+        }
+
+        vaga.posicaoAnel = 0;
+    };
+
+    if (vaga.plugin == nullptr)
+    {
+        if (vaga.roteamento == 2)
+            prepararAneis();
+
+        return;
+    }
+
+    auto& plugin = *vaga.plugin;
+    plugin.releaseResources();
+    vaga.quatroCanais = false;
+
+    const auto estereo = juce::AudioChannelSet::stereo();
+    const auto mono = juce::AudioChannelSet::mono();
+
+    if (vaga.roteamento != 0)
+    {
+        vaga.quatroCanais = vaga.roteamento == 1 ? proporLayout (plugin, { estereo }, { estereo, estereo })
+                                                 : proporLayout (plugin, { estereo, estereo }, { estereo });
+
+        if (auto* board = encontrarParametroHospedado (plugin, "board"))
+        {
+            const float valor = vaga.quatroCanais ? 1.0f : 0.0f;
+            board->setValue (valor);
+            board->sendValueChangedMessageToListeners (valor);
+        }
+
+        prepararAneis();
+    }
+
+    if (! vaga.quatroCanais)
+        if (! proporLayout (plugin, { estereo }, { estereo }))
+            if (! proporLayout (plugin, { mono }, { estereo }))
+                proporLayout (plugin, { mono }, { mono });
+
+    plugin.setRateAndBufferSizeDetails (taxaAmostragem, tamanhoBloco);
+    plugin.prepareToPlay (taxaAmostragem, tamanhoBloco);
+
+    vaga.canaisEntrada = juce::jmax (1, plugin.getTotalNumInputChannels());
+    vaga.canaisSaida = juce::jmax (1, plugin.getTotalNumOutputChannels());
+
+    const int canais = juce::jmax (2, vaga.canaisEntrada, vaga.canaisSaida, vaga.quatroCanais ? 4 : 0);
+    vaga.buffer.setSize (canais, tamanhoBloco);
+    vaga.buffer.clear();
+    vaga.midiVaga.ensureSize (8192);
+
+    vaga.latencia = juce::jlimit (0, latenciaMaxima, plugin.getLatencySamples());
+    vaga.atrasoSeco.setSize (2, juce::jmax (1, vaga.latencia));
+    vaga.atrasoSeco.clear();
+    vaga.posicaoAtrasoSeco = 0;
+
+    vaga.transicao = vaga.ligado.load() ? 1.0f : 0.0f;
 }
 
 juce::HostedAudioProcessorParameter* CorvanaProcessor::encontrarParametroHospedado (juce::AudioProcessor& plugin,
@@ -44,16 +175,98 @@ void CorvanaProcessor::reconstruirRender()
     ListaRender nova;
     nova.passos.reserve (cadeia.size());
 
-    for (auto& vaga : cadeia)
-        nova.passos.push_back (vaga.get());
+    // Latency walk. Sums in 64 bits: every term is at most latenciaMaxima.
+    bool divisaoAberta = false;
+    juce::int64 latA = 0, latB = 0, total = 0;
+
+    for (auto& ptr : cadeia)
+    {
+        auto& vaga = *ptr;
+        nova.passos.push_back (&vaga);
+        const juce::int64 f = latenciaDe (&vaga);
+
+        if (vaga.roteamento == 1)
+        {
+            if (divisaoAberta)
+                total += juce::jmax (latA, latB);
+
+            total += f;
+            latA = latB = 0;
+            divisaoAberta = true;
+        }
+        else if (vaga.roteamento == 2)
+        {
+            if (divisaoAberta)
+            {
+                const auto h = juce::jmax (latA, latB);
+                vaga.atrasoA = (int) juce::jmin (h - latA, (juce::int64) atrasoMaximoAnel);
+                vaga.atrasoB = (int) juce::jmin (h - latB, (juce::int64) atrasoMaximoAnel);
+                total += f + h;
+            }
+            else
+            {
+                vaga.atrasoA = 0;
+                vaga.atrasoB = 0;
+                total += f;
+            }
+
+            divisaoAberta = false;
+        }
+        else if (divisaoAberta)
+        {
+            (vaga.caminho.load() == 1 ? latB : latA) += f;
+        }
+        else
+        {
+            total += f;
+        }
+    }
+
+    if (divisaoAberta)
+        total += juce::jmax (latA, latB);
+
+    // Two amplifiers of different latency: the faster one waits for the slower, or
+    // left and right would drift apart (and a mono output would comb-filter).
+    const int latL = latenciaDe (amps[0].get());
+    const int latR = latenciaDe (amps[1].get());
+    const int latAmps = juce::jmax (latL, latR);
+
+    if (amps[0] != nullptr && amps[1] != nullptr)
+    {
+        nova.atrasoAmpL = juce::jmin (latAmps - latL, atrasoMaximoAnel);
+        nova.atrasoAmpR = juce::jmin (latAmps - latR, atrasoMaximoAnel);
+    }
 
     nova.ampL = amps[0].get();
     nova.ampR = amps[1].get();
 
+    const int latencia = (int) juce::jmin (total + latAmps, (juce::int64) std::numeric_limits<int>::max() / 2);
+
+    // The bypassed signal is delayed by the whole latency; grow its ring here, off
+    // the audio thread, and hand it over with the list.
+    juce::AudioBuffer<float> anelNovo;
+    const bool crescerAnel = preparado && anelBypass.getNumSamples() <= latencia
+                              && anelBypass.getNumSamples() < (latenciaMaxima << 1);
+
+    if (crescerAnel)
+    {
+        anelNovo.setSize (2, juce::jmin ((int) juce::nextPowerOfTwo (latencia + 1), latenciaMaxima << 1));
+        anelNovo.clear();
+    }
+
     {
         const juce::SpinLock::ScopedLockType trava (travaRender);
+
+        if (crescerAnel)
+        {
+            std::swap (anelBypass, anelNovo);
+            posicaoAnelBypass = 0;
+        }
+
+        nova.latenciaTotal = juce::jlimit (0, juce::jmax (0, anelBypass.getNumSamples() - 1), latencia);
         std::swap (listaRender, nova);
     }
 
-    setLatencySamples (0);
+    // The old list and the old ring are freed here, after the release.
+    setLatencySamples (latencia);
 }

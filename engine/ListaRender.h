@@ -14,4 +14,13 @@ struct ListaRender
     std::vector<Slot*> passos; ///< every chain slot in chain order
     Slot* ampL = nullptr;      ///< amplifier slot 0, null when empty
     Slot* ampR = nullptr;      ///< amplifier slot 1, null when empty
+
+    /** The latency reported to the host, in samples: the bypassed board delays its
+        signal by this much so that bypass does not shift it in time. */
+    int latenciaTotal = 0;
+
+    /** With two amplifiers, the delay in samples (0 to 8191) added after the left and
+        after the right one so that both arrive with the latency of the slower one. */
+    int atrasoAmpL = 0;
+    int atrasoAmpR = 0;
 };

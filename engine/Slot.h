@@ -43,4 +43,10 @@ struct Slot
     juce::MidiBuffer midiVaga;                         ///< MIDI handed to the plug-in
     juce::AudioBuffer<float> atrasoSeco;               ///< dry delay ring, max(1, latencia) samples
     int posicaoAtrasoSeco = 0;                         ///< position in the dry delay ring
+
+    /** Held by prepararVaga and by whoever hands the slot a new plug-in, tried by the
+        renderer for each chunk: a slot that is being prepared is passed over (its signal
+        goes through unchanged) instead of the audio thread waiting on the blocking lock
+        that a hosted VST3 shares between its process and prepare calls. */
+    juce::SpinLock travaPreparo;
 };
