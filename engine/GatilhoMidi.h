@@ -4,7 +4,7 @@
 
 /**
     The message that fires a MIDI binding: kind, channel and number.
-    Plain value, compared field by field.
+    Plain value, compared field by field; any thread.
 */
 struct GatilhoMidi
 {
@@ -18,4 +18,9 @@ struct GatilhoMidi
     }
 
     bool operator!= (const GatilhoMidi& outro) const noexcept { return ! operator== (outro); }
+
+    /** The text the player sees for this trigger: "CC 64 · canal 1",
+        "Nota C3 · canal 1" (middle C is octave 3), "PC 1 · canal 1" (programs
+        counted from 1), or "—" for no or an unknown kind. Any thread. */
+    juce::String descrever() const;
 };

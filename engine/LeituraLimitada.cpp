@@ -1,0 +1,492 @@
+#include "LeituraLimitada.h"
+
+#if ! JUCE_WINDOWS
+ #include <cerrno>
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
+//==============================================================================
+LeituraLimitada::Resultado LeituraLimitada::lerBytes (const juce::File& arquivo, size_t tamanhoMaximo,
+                                                      juce::MemoryBlock& destino)
+{
+    destino.reset();
+
+    if (arquivo == juce::File())
+        return Resultado::ausente;
+
+   #if JUCE_WINDOWS
+    if (! arquivo.exists())
+        return Resultado::ausente;
+
+    if (! arquivo.existsAsFile() || arquivo.getSize() < 0 || (juce::uint64) arquivo.getSize() > tamanhoMaximo)
+        return Resultado::recusado;
+
+    juce::FileInputStream entrada (arquivo);
+
+    if (! entrada.openedOk())
+        return Resultado::recusado;
+
+    // Read one byte past the cap: a file that grew since it was measured is refused too.
+    const auto lidos = entrada.readIntoMemoryBlock (destino, (juce::ssize_t) tamanhoMaximo + 1);
+
+    if (lidos > tamanhoMaximo)
+    {
+        destino.reset();
+        return Resultado::recusado;
+    }
+
+    return Resultado::lido;
+   #else
+    // O_NONBLOCK: opening a FIFO must not wait for a writer. The type and size
+    // are checked on the open descriptor, so the file cannot be swapped between
+    // the check and the read.
+    const int fd = ::open (arquivo.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+
+    if (fd < 0)
+        return (errno == ENOENT || errno == ENOTDIR) ? Resultado::ausente : Resultado::recusado;
+
+    struct FechaAoSair
+    {
+        int fd;
+        ~FechaAoSair() { ::close (fd); }
+    } fecha { fd };
+
+    struct stat info {};
+
+    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size < 0
+        || (unsigned long long) info.st_size > (unsigned long long) tamanhoMaximo)
+        return Resultado::recusado;
+
+    const size_t limite = tamanhoMaximo + 1;
+    destino.setSize ((size_t) info.st_size + 1, false);
+    size_t total = 0;
+
+    for (;;)
+    {
+        if (total == destino.getSize())
+        {
+            if (total >= limite)
+                break;
+
+            destino.setSize (juce::jmin (limite, total * 2 + 1), false);
+        }
+
+        const auto n = ::read (fd, static_cast<char*> (destino.getData()) + total, destino.getSize() - total);
+
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+
+            destino.reset();
+            return Resultado::recusado;
+        }
+
+        if (n == 0)
+            break;
+
+        total += (size_t) n;
+    }
+
+    if (total > tamanhoMaximo)
+    {
+        destino.reset();
+        return Resultado::recusado;
+    }
+
+    destino.setSize (total, false);
+    return Resultado::lido;
+   #endif
+}
+
+LeituraLimitada::Resultado LeituraLimitada::lerTexto (const juce::File& arquivo, size_t tamanhoMaximo,
+                                                      juce::String& destino)
+{
+    destino.clear();
+    juce::MemoryBlock bytes;
+    const auto resultado = lerBytes (arquivo, tamanhoMaximo, bytes);
+
+    if (resultado != Resultado::lido)
+        return resultado;
+
+    const auto* dados = static_cast<const juce::uint8*> (bytes.getData());
+    const auto tamanho = bytes.getSize();
+
+    if (tamanho > (size_t) std::numeric_limits<int>::max() / 2)
+        return Resultado::recusado;
+
+    const bool utf16 = tamanho >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (dados)
+                                        || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (dados));
+
+    // juce::String asserts on invalid UTF-8 and then keeps a broken string.
+    if (! utf16 && ! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (dados), (int) tamanho))
+        return Resultado::recusado;
+
+    destino = juce::String::createStringFromData (dados, (int) tamanho);
+    return Resultado::lido;
+}
+
+//==============================================================================
+namespace
+{
+    using Ponteiro = juce::String::CharPointerType;
+
+    /** The three ways a step of the walk can end. */
+    enum class Passo { segue, fim, recusa };
+
+    // The parser's identifier characters, as its own table gives them.
+    bool ehCaractereIdentificador (juce::juce_wchar c) noexcept
+    {
+        return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
+    Ponteiro fimDoIdentificador (Ponteiro p) noexcept
+    {
+        while (ehCaractereIdentificador (*p))
+            ++p;
+
+        return p;
+    }
+
+    // Only plain ASCII names: the parser asserts on names that XML forbids
+    // (a leading digit, say) and its own notion of a letter is wider than XML's.
+    bool nomeAceito (Ponteiro inicio, Ponteiro fim) noexcept
+    {
+        if (inicio == fim)
+            return false;
+
+        for (auto p = inicio; p != fim; ++p)
+        {
+            const auto c = *p;
+            const bool letra = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+            const bool corpo = letra || (c >= '0' && c <= '9') || c == '-' || c == '.';
+
+            if (! (p == inicio ? letra : corpo))
+                return false;
+        }
+
+        return true;
+    }
+
+    /** Whitespace, comments and processing instructions between tokens, as the
+        parser skips them. fim when the text ends (or a comment never closes).
+        Inside an element a processing instruction is refused: when text follows
+        one there, juce::XmlDocument steps back before it and reads the same
+        place again for ever. */
+    Passo pularEspacos (Ponteiro& p, bool dentroDeElemento) noexcept
+    {
+        for (;;)
+        {
+            p.incrementToEndOfWhitespace();
+
+            if (p.isEmpty())
+                return Passo::fim;
+
+            if (*p == '<' && p[1] == '!' && p[2] == '-' && p[3] == '-')
+            {
+                p += 4;
+                const auto fecho = p.indexOf (juce::CharPointer_ASCII ("-->"));
+
+                if (fecho < 0)
+                    return Passo::fim;
+
+                p += fecho + 3;
+                continue;
+            }
+
+            if (*p == '<' && p[1] == '?')
+            {
+                if (dentroDeElemento)
+                    return Passo::recusa;
+
+                p += 2;
+                const auto fecho = p.indexOf (juce::CharPointer_ASCII ("?>"));
+
+                if (fecho < 0)
+                    return Passo::fim;
+
+                p += fecho + 2;
+                continue;
+            }
+
+            return Passo::segue;
+        }
+    }
+
+    /** Only whitespace is allowed inside a tag here; the parser would also skip
+        comments there, which this walk does not follow. */
+    Passo pularEspacosNaEtiqueta (Ponteiro& p) noexcept
+    {
+        p.incrementToEndOfWhitespace();
+
+        if (p.isEmpty())
+            return Passo::fim;
+
+        return *p == '<' ? Passo::recusa : Passo::segue;
+    }
+
+    bool comecaCom (Ponteiro p, const char* texto) noexcept
+    {
+        return p.compareUpTo (juce::CharPointer_ASCII (texto), (int) std::strlen (texto)) == 0;
+    }
+
+    // The parser matches the predefined entity names ignoring case.
+    bool comecaComIgnorandoCaixa (Ponteiro p, const char* texto) noexcept
+    {
+        return p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (texto), (int) std::strlen (texto)) == 0;
+    }
+
+    /** One entity reference at '&'. Any entity but the five predefined ones and
+        numeric characters is refused: the parser looks unknown names up in the
+        document type and re-parses what it finds. */
+    Passo pularEntidade (Ponteiro& p) noexcept
+    {
+        ++p;
+
+        for (auto* nome : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+        {
+            if (comecaComIgnorandoCaixa (p, nome))
+            {
+                p += (int) std::strlen (nome);
+                return Passo::segue;
+            }
+        }
+
+        if (*p != '#')
+            return Passo::recusa;
+
+        ++p;
+        const bool hexa = (*p == 'x' || *p == 'X');
+
+        if (hexa)
+            ++p;
+
+        int digitos = 0;
+
+        while (*p != ';')
+        {
+            const bool valido = hexa ? juce::CharacterFunctions::getHexDigitValue (*p) >= 0
+                                     : (*p >= '0' && *p <= '9');
+
+            if (! valido || ++digitos > (hexa ? 8 : 12))
+                return Passo::recusa;
+
+            ++p;
+        }
+
+        if (digitos == 0)
+            return Passo::recusa;
+
+        ++p;
+        return Passo::segue;
+    }
+
+    enum class Etiqueta { folha, aberta, fim, recusa };
+
+    /** An opening tag at '<': name, attributes, then "/>" or ">". */
+    Etiqueta lerEtiqueta (Ponteiro& p) noexcept
+    {
+        ++p;
+        auto fimNome = fimDoIdentificador (p);
+
+        if (! nomeAceito (p, fimNome))
+            return Etiqueta::recusa;
+
+        p = fimNome;
+
+        for (;;)
+        {
+            switch (pularEspacosNaEtiqueta (p))
+            {
+                case Passo::fim:    return Etiqueta::fim;
+                case Passo::recusa: return Etiqueta::recusa;
+                case Passo::segue:  break;
+            }
+
+            const auto c = *p;
+
+            if (c == '/' && p[1] == '>')
+            {
+                p += 2;
+                return Etiqueta::folha;
+            }
+
+            if (c == '>')
+            {
+                ++p;
+                return Etiqueta::aberta;
+            }
+
+            fimNome = fimDoIdentificador (p);
+
+            if (! nomeAceito (p, fimNome))
+                return Etiqueta::recusa;
+
+            p = fimNome;
+
+            if (pularEspacosNaEtiqueta (p) != Passo::segue || *p != '=')
+                return Etiqueta::recusa;
+
+            ++p;
+
+            if (pularEspacosNaEtiqueta (p) != Passo::segue || (*p != '"' && *p != '\''))
+                return Etiqueta::recusa;
+
+            const auto aspas = *p;
+            ++p;
+
+            while (*p != aspas)
+            {
+                if (p.isEmpty())
+                    return Etiqueta::fim;
+
+                if (*p == '<')
+                    return Etiqueta::recusa;
+
+                if (*p == '&')
+                {
+                    if (pularEntidade (p) != Passo::segue)
+                        return Etiqueta::recusa;
+                }
+                else
+                {
+                    ++p;
+                }
+            }
+
+            ++p;
+        }
+    }
+
+    /** Character data up to the next '<'. */
+    Passo pularTexto (Ponteiro& p) noexcept
+    {
+        for (;;)
+        {
+            if (p.isEmpty())
+                return Passo::fim;
+
+            if (*p == '<')
+                return Passo::segue;
+
+            if (*p == '&')
+            {
+                if (pularEntidade (p) != Passo::segue)
+                    return Passo::recusa;
+            }
+            else
+            {
+                ++p;
+            }
+        }
+    }
+}
+
+bool LeituraLimitada::xmlDentroDoLimite (const juce::String& texto, int profundidadeMaxima)
+{
+    // Walks the text the way juce::XmlDocument reads it, with a counter in place
+    // of its recursion. Wherever the two could part ways the text is refused,
+    // so the count is never lower than the depth the parser would reach.
+    auto p = texto.getCharPointer();
+
+    if (pularEspacos (p, false) != Passo::segue)
+        return true;
+
+    if (comecaCom (p, "<!"))
+        return false;
+
+    if (*p != '<')
+        return true;
+
+    int profundidade = 0;
+
+    switch (lerEtiqueta (p))
+    {
+        case Etiqueta::recusa:  return false;
+        case Etiqueta::fim:     return true;
+        case Etiqueta::folha:   return profundidadeMaxima >= 1;
+        case Etiqueta::aberta:  profundidade = 1; break;
+    }
+
+    if (profundidade > profundidadeMaxima)
+        return false;
+
+    while (profundidade > 0)
+    {
+        const auto passo = pularEspacos (p, true);
+
+        if (passo != Passo::segue)
+            return passo == Passo::fim;
+
+        if (*p != '<')
+        {
+            const auto depoisDoTexto = pularTexto (p);
+
+            if (depoisDoTexto != Passo::segue)
+                return depoisDoTexto == Passo::fim;
+
+            continue;
+        }
+
+        if (p[1] == '/')
+        {
+            const auto fecho = p.indexOf ((juce::juce_wchar) '>');
+
+            if (fecho < 0)
+                return false;
+
+            p += fecho + 1;
+            --profundidade;
+            continue;
+        }
+
+        if (comecaCom (p, "<![CDATA["))
+        {
+            p += 9;
+            const auto fecho = p.indexOf (juce::CharPointer_ASCII ("]]>"));
+
+            if (fecho < 0)
+                return true;
+
+            p += fecho + 3;
+            continue;
+        }
+
+        switch (lerEtiqueta (p))
+        {
+            case Etiqueta::recusa:  return false;
+            case Etiqueta::fim:     return true;
+            case Etiqueta::folha:
+                // An empty element is one level too: the parser's stack holds it.
+                if (profundidade + 1 > profundidadeMaxima)
+                    return false;
+                break;
+            case Etiqueta::aberta:
+                if (++profundidade > profundidadeMaxima)
+                    return false;
+                break;
+        }
+    }
+
+    return true;
+}
+
+LeituraLimitada::Resultado LeituraLimitada::lerXml (const juce::File& arquivo,
+                                                    std::unique_ptr<juce::XmlElement>& destino,
+                                                    size_t tamanhoMaximo, int profundidadeMaxima)
+{
+    destino.reset();
+    juce::String texto;
+    const auto resultado = lerTexto (arquivo, tamanhoMaximo, texto);
+
+    if (resultado != Resultado::lido)
+        return resultado;
+
+    if (! xmlDentroDoLimite (texto, profundidadeMaxima))
+        return Resultado::recusado;
+
+    destino = juce::XmlDocument::parse (texto);
+    return destino != nullptr ? Resultado::lido : Resultado::recusado;
+}
