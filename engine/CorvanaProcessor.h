@@ -197,6 +197,102 @@ public:
     void filtrarMidi (const juce::MidiBuffer& midi) noexcept;
 
     //==============================================================================
+    // Board state, host state and presets (message thread unless said otherwise)
+    //
+    // The board is written as one tree, root "Corvana" (versao 3): "PARAMS", one
+    // "Pedal" per chain slot, one "Amp" per filled amplifier slot and, in the host
+    // form, the current preset and one "Gaveta" per remembered entry. Everything
+    // read back from a host or a file goes through LeituraEstado (bounded sizes,
+    // depth and base-64, non-finite numbers as absent).
+
+    /** The board state tree. Host form (true): all four parameters, "preset" and
+        the "Gaveta" entries; preset form (false): only "entrada" and "saida", no
+        preset, no store. Takes travaCadeia for its whole run (and asks every
+        hosted plug-in for its settings). Message thread. */
+    juce::ValueTree construirEstado (bool formaHost);
+
+    /** One "Pedal" or "Amp" element for a slot: "id", "nome", "ligado",
+        "caminho" (only when not 0) and "estado" (its current settings in the
+        framework's base-64). The caller holds travaCadeia. */
+    juce::ValueTree criarNoVaga (const juce::String& tipo, const Slot& vaga);
+
+    /** Hash of the preset form as XML text (String::hashCode64); the same board
+        gives the same hash within one run. Takes travaCadeia. Message thread. */
+    juce::uint64 hashEstado();
+
+    /** Whether the current preset differs from what was loaded, saved or
+        restored: false with no current preset; true when the restored host state
+        said so; else whether hashEstado differs from hashCarregado. Message thread. */
+    bool estaModificado();
+
+    /** Rebuilds the chain and the amplifier slots from a board state tree,
+        reusing every loaded plug-in whose identifier comes back, and moves
+        remembered settings between the tree and the store. formaHost clears the
+        store first. Takes travaCadeia; the caller must not hold it. Notifies the
+        listeners after releasing it. Message thread. */
+    void aplicarEstado (const juce::ValueTree& arvore, bool formaHost);
+
+    /** Stores the current settings of every chain slot and filled amplifier
+        slot under its key, before a preset or an empty board replaces them.
+        Takes travaCadeia. Message thread. */
+    void guardarNaGaveta();
+
+    /** Gives a reused slot its saved settings (when not empty) and on flag.
+        The caller holds travaCadeia. Message thread. */
+    void restaurarVaga (Slot& vaga, const juce::MemoryBlock& estado, bool ligado);
+
+    /** Takes out of the list the first slot with this identifier that has a
+        loaded plug-in (its place becomes empty); empty when none. */
+    static std::unique_ptr<Slot> retirarVagaPorId (std::vector<std::unique_ptr<Slot>>& vagas, const juce::String& id);
+
+    /** The slot's current settings: its plug-in's own, or the block it was
+        created with when it has no plug-in. The caller holds travaCadeia. */
+    juce::MemoryBlock estadoDaVaga (const Slot& vaga);
+
+    /** Empties the board (its settings go to the store first) and leaves no
+        preset current; gains, bypass and input mode stay. Message thread. */
+    void novoBoard();
+
+    /** Loads a preset file: false, with nothing changed, when it is not a regular
+        file under the size cap, is too deep, does not parse or its root is not
+        "Corvana" (any letter case). Sets the gains "entrada" and "saida", the
+        preset name (the file name without extension) and the load hash.
+        Message thread. */
+    bool carregarPreset (const juce::File& arquivo);
+
+    /** Writes the current board as a preset under this name (trimmed, made a
+        legal file name) and makes it current. The file is written to a
+        temporary name that is never listed, then renamed over the old one.
+        False when the name is empty, the Music folder is unknown, or the folder
+        or file cannot be written. Message thread. */
+    bool salvarPreset (const juce::String& nome);
+
+    /** Loads the preset that many places from the current one in the list
+        order, wrapping; with none current, +1 gives the first and -1 the last.
+        False when the list is empty or the load fails. Message thread. */
+    bool passoPreset (int passo);
+
+    /** The one preset order: natural order of the names (file names without
+        extension), ignoring case, digits by value. Any thread. */
+    static bool presetVemAntes (const juce::File& a, const juce::File& b);
+
+    /** The ".corvset" files (any letter case) directly in the presets folder, in
+        preset order; empty when the folder is missing or unknown. Any thread. */
+    static juce::Array<juce::File> listarPresets();
+
+    /** "Presets" in "Corvana" in the user's Music folder; not created. An
+        invalid File when the Music folder cannot be found, so nothing is ever
+        written at the root of the disk. Any thread. */
+    static juce::File pastaPresets();
+
+    /** The file of a preset named from outside (a host project, the MIDI map, a
+        dialog): pastaPresets / (nome + ".corvset"). An invalid File when the name
+        is empty, ".", "..", holds a path separator, a colon or a control
+        character, starts with "~", or the result would leave the presets folder.
+        Any thread. */
+    static juce::File arquivoPreset (const juce::String& nome);
+
+    //==============================================================================
     // Slot rendering (audio thread only, under travaRender)
 
     /** Audio thread only. Runs an ordinary pedal or amplifier in place on the

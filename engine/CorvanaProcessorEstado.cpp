@@ -1,17 +1,201 @@
 #include "CorvanaProcessor.h"
+#include "LeituraEstado.h"
 
-// The board state and its application come with the state tree; until then the
-// processor saves and restores nothing and the first update has nothing to apply.
-
-void CorvanaProcessor::getStateInformation (juce::MemoryBlock&)
+namespace
 {
+    const juce::Identifier raiz ("Corvana");
+
+    /** A deep copy of a pending host tree whose parameters are the current ones:
+        they were applied when the state arrived and the host may have moved
+        them since. */
+    juce::ValueTree pendenteComParametrosAtuais (const juce::ValueTree& pendente,
+                                                 juce::AudioProcessorValueTreeState& parametros)
+    {
+        auto copia = pendente.createCopy();
+        auto atuais = parametros.copyState();
+        const auto antigo = copia.getChildWithName (atuais.getType());
+
+        if (antigo.isValid())
+        {
+            const int posicao = copia.indexOf (antigo);
+            copia.removeChild (posicao, nullptr);
+            copia.addChild (atuais, posicao, nullptr);
+        }
+
+        return copia;
+    }
 }
 
-void CorvanaProcessor::setStateInformation (const void*, int)
+juce::MemoryBlock CorvanaProcessor::estadoDaVaga (const Slot& vaga)
 {
+    if (vaga.plugin == nullptr)
+        return vaga.estado;
+
+    juce::MemoryBlock bloco;
+    vaga.plugin->getStateInformation (bloco);
+    return bloco;
 }
 
-void CorvanaProcessor::handleAsyncUpdate()
+juce::ValueTree CorvanaProcessor::criarNoVaga (const juce::String& tipo, const Slot& vaga)
 {
-    primeiraAtualizacaoFeita = true;
+    const auto estado = estadoDaVaga (vaga);
+
+    juce::ValueTree no (tipo);
+    no.setProperty ("id", vaga.id, nullptr);
+    no.setProperty ("nome", vaga.nome, nullptr);
+    no.setProperty ("ligado", vaga.ligado.load(), nullptr);
+
+    if (const int caminho = vaga.caminho.load(); caminho != 0)
+        no.setProperty ("caminho", caminho, nullptr);
+
+    no.setProperty ("estado", estado.toBase64Encoding(), nullptr);
+    return no;
+}
+
+juce::ValueTree CorvanaProcessor::construirEstado (bool formaHost)
+{
+    juce::ValueTree arvore (raiz);
+    const juce::ScopedLock trava (travaCadeia);
+
+    arvore.setProperty ("versao", 3, nullptr);
+
+    auto params = parametros.copyState();
+
+    if (! formaHost)
+        for (int i = params.getNumChildren(); --i >= 0;)
+        {
+            const auto id = params.getChild (i).getProperty ("id").toString();
+
+            if (id == "bypass" || id == "entrada_canais")
+                params.removeChild (i, nullptr);
+        }
+
+    if (params.isValid())
+        arvore.appendChild (params, nullptr);
+
+    for (auto& vaga : cadeia)
+        arvore.appendChild (criarNoVaga ("Pedal", *vaga), nullptr);
+
+    for (int i = 0; i < 2; ++i)
+        if (amps[i] != nullptr)
+        {
+            auto no = criarNoVaga ("Amp", *amps[i]);
+            no.setProperty ("vaga", i, nullptr);
+            arvore.appendChild (no, nullptr);
+        }
+
+    if (formaHost)
+    {
+        arvore.setProperty ("preset", nomePreset, nullptr);
+
+        for (auto& [chave, bloco] : gaveta)
+        {
+            juce::ValueTree no ("Gaveta");
+            no.setProperty ("id", chave, nullptr);
+            no.setProperty ("estado", bloco.toBase64Encoding(), nullptr);
+            arvore.appendChild (no, nullptr);
+        }
+    }
+
+    return arvore;
+}
+
+juce::uint64 CorvanaProcessor::hashEstado()
+{
+    const auto xml = construirEstado (false).createXml();
+
+    if (xml == nullptr)
+        return 0;
+
+    return (juce::uint64) xml->toString().hashCode64();
+}
+
+bool CorvanaProcessor::estaModificado()
+{
+    if (nomePreset.isEmpty())
+        return false;
+
+    if (marcadoModificado)
+        return true;
+
+    return hashEstado() != hashCarregado;
+}
+
+void CorvanaProcessor::getStateInformation (juce::MemoryBlock& destino)
+{
+    auto montar = [this]
+    {
+        // A state restored but not yet applied is what the host saved last: give it
+        // back, or a project saved right after loading would lose its board.
+        {
+            const juce::ScopedLock trava (travaPendente);
+
+            if (estadoPendente.isValid())
+                return pendenteComParametrosAtuais (estadoPendente, parametros);
+        }
+
+        auto arvore = construirEstado (true);
+        arvore.setProperty ("modificado", estaModificado(), nullptr);
+        return arvore;
+    };
+
+    juce::ValueTree arvore;
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (mm == nullptr || mm->isThisTheMessageThread() || mm->currentThreadHasLockedMessageManager())
+    {
+        arvore = montar();
+    }
+    else
+    {
+        // Hosted VST3 plug-ins answer for their settings only on the message thread,
+        // so the whole build runs there while this host thread waits holding none of
+        // our locks: the message thread takes travaCadeia as for any edit, and an
+        // edit or a modified check in progress simply finishes first.
+        struct Pedido { std::function<void()> tarefa; };
+        Pedido pedido { [&] { arvore = montar(); } };
+
+        mm->callFunctionOnMessageThread ([] (void* p) -> void*
+                                         {
+                                             static_cast<Pedido*> (p)->tarefa();
+                                             return nullptr;
+                                         },
+                                         &pedido);
+    }
+
+    if (auto xml = arvore.createXml())
+        copyXmlToBinary (*xml, destino);
+}
+
+void CorvanaProcessor::setStateInformation (const void* dados, int tamanho)
+{
+    const auto xml = LeituraEstado::xmlDoBloco (dados, tamanho);
+
+    // Any letter case of the root; XmlElement::hasTagName would assert on a mismatch.
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (raiz.toString()))
+        return;
+
+    const auto arvore = LeituraEstado::arvoreDeXml (*xml);
+
+    // The parameters follow the restored state at once, on this thread. The copy
+    // keeps the parameters' tree apart from the pending one that the message
+    // thread reads, and a "nan" or "inf" value falls back to the default rather
+    // than reaching the gains.
+    if (const auto params = arvore.getChildWithName (parametros.state.getType()); params.isValid())
+        parametros.replaceState (LeituraEstado::parametrosLimpos (params));
+
+    {
+        const juce::ScopedLock trava (travaPendente);
+        estadoPendente = arvore;
+    }
+
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+    {
+        cancelPendingUpdate();
+        handleAsyncUpdate();
+    }
+    else
+    {
+        triggerAsyncUpdate();
+    }
 }

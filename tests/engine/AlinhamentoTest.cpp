@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P (Alinhamento, AlinhamentoDosCaminhos, ::testing::Values
     CasoAlinhamento { "DivisorEJuncaoComLatencia", "divisor-lento", "juncao-lenta", true, true, true, false, 304, 2.0f },
     CasoAlinhamento { "DivisorEJuncaoComLatenciaDesligados", "divisor-lento", "juncao-lenta", true, false, false, false, 304, 1.0f },
     CasoAlinhamento { "DoisAmpsDeLatenciasDiferentes", "divisor-inteiro", "juncao", true, true, true, true, 556, 2.0f }
-), [] (const auto& info) { return std::string (info.param.nome); });
+), [] (const auto& p) { return std::string (p.param.nome); });
 
 TEST (Alinhamento, AtrasoQueCresceDeZeroNaoRepeteAudioVelho)
 {

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P (ListaRender, CaminhadaLatencia, ::testing::Values (
                    nullptr, "amp-direito-300", 0, 0, 300 },
     CasoLatencia { "AmplificadorNaoInstalado", { { "atraso-128", 0 } },
                    "nao-instalado", "amp-esquerdo-100", 0, 0, 228 }
-), [] (const auto& info) { return std::string (info.param.nome); });
+), [] (const auto& p) { return std::string (p.param.nome); });
 
 TEST (ListaRender, PassosEmOrdemEAmplificadoresMesmoSemPlugin)
 {

@@ -1,0 +1,183 @@
+#include "CorvanaProcessor.h"
+#include "LeituraEstado.h"
+
+void CorvanaProcessor::restaurarVaga (Slot& vaga, const juce::MemoryBlock& estado, bool ligado)
+{
+    if (vaga.plugin != nullptr && estado.getSize() > 0)
+        vaga.plugin->setStateInformation (estado.getData(), (int) estado.getSize());
+
+    vaga.ligado = ligado;
+}
+
+std::unique_ptr<Slot> CorvanaProcessor::retirarVagaPorId (std::vector<std::unique_ptr<Slot>>& vagas, const juce::String& id)
+{
+    for (auto& vaga : vagas)
+        if (vaga != nullptr && vaga->plugin != nullptr && vaga->id == id)
+            return std::move (vaga);
+
+    return {};
+}
+
+void CorvanaProcessor::guardarNaGaveta()
+{
+    const juce::ScopedLock trava (travaCadeia);
+
+    for (auto& vaga : cadeia)
+        gaveta[chaveGaveta (0, vaga->id)] = estadoDaVaga (*vaga);
+
+    for (int i = 0; i < 2; ++i)
+        if (amps[i] != nullptr)
+            gaveta[chaveGaveta (i, amps[i]->id)] = estadoDaVaga (*amps[i]);
+}
+
+void CorvanaProcessor::aplicarEstado (const juce::ValueTree& arvore, bool formaHost)
+{
+    std::vector<std::unique_ptr<Slot>> antigas, ampsAntigos (2), deslocados;
+
+    {
+        const juce::ScopedLock trava (travaCadeia);
+
+        // The render list still points at these slots: they stay alive until the new
+        // list is in place and the lock is released.
+        antigas = std::move (cadeia);
+        cadeia.clear();
+
+        for (int i = 0; i < 2; ++i)
+            ampsAntigos[(size_t) i] = std::move (amps[i]);
+
+        if (formaHost)
+            gaveta.clear();
+
+        std::vector<std::unique_ptr<Slot>> novaCadeia;
+        std::unique_ptr<Slot> novosAmps[2];
+
+        auto novaVaga = [this] (const LeituraEstado::ElementoVaga& e)
+        {
+            auto vaga = criarVaga (e.id, &e.estado, e.ligado);
+
+            if (vaga->plugin == nullptr)
+                vaga->nome = e.nome;
+
+            return vaga;
+        };
+
+        for (const auto& filho : arvore)
+        {
+            const auto tipo = filho.getType();
+
+            if (tipo != juce::Identifier ("Pedal") && tipo != juce::Identifier ("Amp") && tipo != juce::Identifier ("Gaveta"))
+                continue;
+
+            const auto e = LeituraEstado::lerElemento (filho);
+
+            if (e.id.isEmpty())
+                continue;
+
+            if (e.tipo == "Pedal")
+            {
+                if (const auto* ficha = catalogo.encontrar (e.id); ficha != nullptr && ficha->ehAmp)
+                {
+                    gaveta[e.id] = e.estado;
+                    continue;
+                }
+
+                auto vaga = retirarVagaPorId (antigas, e.id);
+
+                if (vaga != nullptr)
+                    restaurarVaga (*vaga, e.estado, e.ligado);
+                else
+                    vaga = novaVaga (e);
+
+                vaga->caminho = e.caminho;
+                novaCadeia.push_back (std::move (vaga));
+                gaveta.erase (e.id);
+            }
+            else if (e.tipo == "Amp")
+            {
+                std::unique_ptr<Slot> vaga = retirarVagaPorId (ampsAntigos, e.id);
+
+                if (vaga != nullptr)
+                    restaurarVaga (*vaga, e.estado, e.ligado);
+                else
+                    vaga = novaVaga (e);
+
+                if (novosAmps[e.vaga] != nullptr)
+                    deslocados.push_back (std::move (novosAmps[e.vaga]));
+
+                novosAmps[e.vaga] = std::move (vaga);
+                gaveta.erase (chaveGaveta (e.vaga, e.id));
+            }
+            else
+            {
+                gaveta[e.id] = e.estado;
+            }
+        }
+
+        cadeia = std::move (novaCadeia);
+
+        for (int i = 0; i < 2; ++i)
+            amps[i] = std::move (novosAmps[i]);
+
+        reconstruirRender();
+    }
+
+    for (auto* lista : { &antigas, &ampsAntigos, &deslocados })
+        for (auto& vaga : *lista)
+            descartarVaga (vaga);
+
+    avisarBoardMudou();
+}
+
+void CorvanaProcessor::handleAsyncUpdate()
+{
+    juce::ValueTree arvore;
+
+    {
+        const juce::ScopedLock trava (travaPendente);
+        arvore = estadoPendente;
+        estadoPendente = {};
+    }
+
+    if (arvore.isValid())
+    {
+        // The standalone program's first restored board becomes remembered settings
+        // and the program starts empty: the player builds the board on stage.
+        if (wrapperType == wrapperType_Standalone && ! primeiraAtualizacaoFeita)
+        {
+            juce::ValueTree convertida ("Corvana");
+
+            for (const auto& filho : arvore)
+            {
+                const auto tipo = filho.getType().toString();
+
+                if (tipo == "Pedal" || tipo == "Amp" || tipo == "Gaveta")
+                {
+                    const auto id = filho.getProperty ("id").toString();
+
+                    if (id.isEmpty())
+                        continue;
+
+                    const int vaga = juce::jlimit (0, 1, LeituraEstado::inteiro (filho.getProperty ("vaga")));
+                    juce::ValueTree gavetaNo ("Gaveta");
+                    gavetaNo.setProperty ("id", tipo == "Amp" ? chaveGaveta (vaga, id) : id, nullptr);
+                    gavetaNo.setProperty ("estado", filho.getProperty ("estado").toString(), nullptr);
+                    convertida.appendChild (gavetaNo, nullptr);
+                }
+                else
+                {
+                    convertida.appendChild (filho.createCopy(), nullptr);
+                }
+            }
+
+            arvore = convertida;
+        }
+
+        aplicarEstado (arvore, true);
+        nomePreset = arvore.getProperty ("preset").toString();
+        hashCarregado = hashEstado();
+        marcadoModificado = LeituraEstado::booleano (arvore.getProperty ("modificado"));
+        avisarBoardMudou();
+    }
+
+    primeiraAtualizacaoFeita = true;
+}
