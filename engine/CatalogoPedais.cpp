@@ -1,30 +1,119 @@
 #include "CatalogoPedais.h"
+#include "ArquivoLimitado.h"
+#include "LeitorFicha.h"
+#include "LeitorFoto.h"
 #include "Plataforma.h"
 
-// A minimal catalogue so that slots can host plug-ins: the folder walk reads each
-// bundle's sheet for the fields that hosting uses. The full catalogue (bundle
-// check, photos, tap, order) replaces it.
+#include <algorithm>
+#include <cstring>
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <sys/utsname.h>
+#endif
 
 namespace
 {
-    void procurar (const juce::File& pasta, int profundidade, juce::Array<juce::File>& pacotes)
-    {
-        if (! pasta.isDirectory() || profundidade > 3)
-            return;
+    const char* const caminhoFicha = "Contents/Resources/stompara/ficha.json";
 
-        for (const auto& filha : pasta.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false, "*"))
-        {
-            if (filha.getFileName().endsWithIgnoreCase (".vst3"))
-            {
-                if (filha.getChildFile ("Contents/Resources/stompara/ficha.json").existsAsFile())
-                    pacotes.add (filha);
-            }
-            else
-            {
-                procurar (filha, profundidade + 1, pacotes);
-            }
-        }
+    /** Whether the bundle holds a module the VST3 format can try to load. JUCE's
+        format asserts (debug builds) when the module is missing or not a
+        library, and a FIFO in its place would block the loader for good. */
+    bool temModulo (const juce::File& pacote)
+    {
+       #if JUCE_LINUX || JUCE_BSD
+        // The module JUCE loads: Contents/<machine>-linux/<bundle stem>.so.
+        struct utsname maquina {};
+
+        if (::uname (&maquina) != 0)
+            return false;
+
+        const auto modulo = pacote.getChildFile ("Contents")
+                                  .getChildFile (juce::String (maquina.machine) + "-linux")
+                                  .getChildFile (pacote.getFileNameWithoutExtension() + ".so");
+        return ArquivoLimitado::comecaCom (modulo, "\x7f" "ELF", 4);
+       #else
+        return pacote.exists();
+       #endif
     }
+}
+
+juce::Array<juce::File> CatalogoPedais::pastasVst3()
+{
+    return Plataforma::pastasPedais();
+}
+
+void CatalogoPedais::procurarPacotes (const juce::File& pasta, int profundidade, juce::Array<juce::File>& pacotes)
+{
+    if (profundidade > profundidadeMaxima || ! pasta.isDirectory())
+        return;
+
+    // Folders only, hidden ones included, in the order the file system lists them.
+    for (const auto& sub : pasta.findChildFiles (juce::File::findDirectories, false, "*"))
+    {
+        if (sub.getFileName().endsWithIgnoreCase (".vst3"))
+        {
+            if (sub.getChildFile (caminhoFicha).existsAsFile() && pacoteDoFabricante (sub, profundidade))
+                pacotes.add (sub);
+
+            continue;
+        }
+
+        procurarPacotes (sub, profundidade + 1, pacotes);
+    }
+}
+
+bool CatalogoPedais::pacoteDoFabricante (const juce::File& pacote, int profundidade)
+{
+    // An identity check that keeps other makers' plug-ins out of the library.
+    // It is not a security check: anyone can write this file.
+    const auto plist = pacote.getChildFile ("Contents/Info.plist");
+
+    if (! plist.existsAsFile())
+        return profundidade == 0;
+
+    // A plain text search, not a property-list parser.
+    const auto texto = ArquivoLimitado::lerTexto (plist, tamanhoMaximoPlist);
+    const auto chave = texto.indexOf ("<key>CFBundleIdentifier</key>");
+
+    if (chave < 0)
+        return false;
+
+    const auto abre = texto.indexOf (chave, "<string>");
+
+    if (abre < 0)
+        return false;
+
+    const auto inicio = abre + (int) std::strlen ("<string>");
+    const auto fecha = texto.indexOf (inicio, "</string>");
+
+    if (fecha < 0)
+        return false;
+
+    return texto.substring (inicio, fecha).trim().startsWithIgnoreCase (prefixoFabricante);
+}
+
+bool CatalogoPedais::lerFicha (const juce::File& pacote, FichaPedal& ficha)
+{
+    const auto arquivo = pacote.getChildFile (caminhoFicha);
+    juce::MemoryBlock dados;
+    ArquivoLimitado::ler (arquivo, LeitorFicha::tamanhoMaximo, dados);
+
+    FichaPedal lida;
+    lida.nome = pacote.getFileNameWithoutExtension();
+    lida.caminho = pacote;
+    juce::String nomeFoto;
+
+    if (! LeitorFicha::ler (dados.getData(), dados.getSize(), lida, nomeFoto))
+        return false;
+
+    if (lida.id.isEmpty())
+        return false;
+
+    lida.foto = LeitorFoto::carregar (arquivo.getParentDirectory(), nomeFoto);
+    lida.cor = corMediaDaFoto (lida.foto);
+
+    ficha = std::move (lida);
+    return true;
 }
 
 void CatalogoPedais::escanear()
@@ -34,32 +123,21 @@ void CatalogoPedais::escanear()
 
     juce::Array<juce::File> pacotes;
 
-    for (const auto& pasta : Plataforma::pastasPedais())
-        procurar (pasta, 0, pacotes);
+    for (const auto& pasta : pastasVst3())
+        procurarPacotes (pasta, 0, pacotes);
 
     for (const auto& pacote : pacotes)
     {
-        const auto json = juce::JSON::parse (pacote.getChildFile ("Contents/Resources/stompara/ficha.json").loadFileAsString());
-
-        if (! json.isObject())
-            continue;
-
         FichaPedal ficha;
-        ficha.caminho = pacote;
-        ficha.id = json.getProperty ("id", {}).toString().trim().toLowerCase();
-        ficha.nome = json.getProperty ("nome", pacote.getFileNameWithoutExtension()).toString();
-        ficha.ehAmp = json.getProperty ("tipo", "pedal").toString().trim().equalsIgnoreCase ("amp");
-        ficha.estereo = (bool) json.getProperty ("estereo", false);
-        ficha.midi = (bool) json.getProperty ("midi", false);
 
-        const auto roteamento = json.getProperty ("roteamento", {}).toString().trim().toLowerCase();
-        ficha.roteamento = roteamento == "divisor" ? 1 : (roteamento == "juncao" ? 2 : 0);
-
-        if (ficha.id.isEmpty() || encontrar (ficha.id) != nullptr)
+        if (! lerFicha (pacote, ficha) || encontrar (ficha.id) != nullptr)
             continue;
 
-        (ficha.ehAmp ? amps : pedais).add (ficha);
+        (ficha.ehAmp ? amps : pedais).add (std::move (ficha));
     }
+
+    std::stable_sort (pedais.begin(), pedais.end(), fichaVemAntes);
+    std::stable_sort (amps.begin(), amps.end(), fichaVemAntes);
 }
 
 const FichaPedal* CatalogoPedais::encontrar (const juce::String& id) const
@@ -80,19 +158,15 @@ std::unique_ptr<juce::AudioPluginInstance> CatalogoPedais::carregarPlugin (const
                                                                            juce::String& erro)
 {
     const auto chave = ficha.caminho.getFullPathName();
-    auto existente = descricoes.find (chave);
+    auto cache = descricoes.find (chave);
 
-    if (existente == descricoes.end())
+    if (cache == descricoes.end())
     {
+        // Finding the types loads the module: once per bundle path for the
+        // catalogue's lifetime, also across rescans.
         juce::OwnedArray<juce::PluginDescription> tipos;
 
-       #if JUCE_LINUX
-        // JUCE asserts on a bundle whose library is missing; ask only when it is there.
-        const auto biblioteca = ficha.caminho.getChildFile ("Contents/x86_64-linux")
-                                             .getChildFile (ficha.caminho.getFileNameWithoutExtension() + ".so");
-
-        if (biblioteca.existsAsFile())
-       #endif
+        if (temModulo (ficha.caminho))
             formato.findAllTypesForFile (tipos, chave);
 
         if (tipos.isEmpty())
@@ -101,8 +175,57 @@ std::unique_ptr<juce::AudioPluginInstance> CatalogoPedais::carregarPlugin (const
             return nullptr;
         }
 
-        existente = descricoes.emplace (chave, *tipos[0]).first;
+        cache = descricoes.emplace (chave, *tipos.getFirst()).first;
     }
 
-    return formato.createInstanceFromDescription (existente->second, taxa, bloco, erro);
+    return formato.createInstanceFromDescription (cache->second, taxa, bloco, erro);
+}
+
+juce::Colour CatalogoPedais::corMediaDaFoto (const juce::Image& foto)
+{
+    if (! foto.isValid())
+        return juce::Colour (0xff3a3a3a);
+
+    const auto largura = foto.getWidth(), altura = foto.getHeight();
+    const auto passo = juce::jmax (1, largura / 40);
+    const juce::Image::BitmapData pixels (foto, juce::Image::BitmapData::readOnly);
+    double r = 0.0, g = 0.0, b = 0.0;
+    juce::int64 amostras = 0;
+
+    for (int y = 0; y < altura; y += passo)
+        for (int x = 0; x < largura; x += passo)
+        {
+            juce::Colour c;
+
+            // A single-channel pixel is a grey level here (the framework reads it
+            // as white with that alpha); an ARGB pixel is un-premultiplied, a fully
+            // transparent one being black.
+            if (foto.getFormat() == juce::Image::SingleChannel)
+            {
+                const auto v = *pixels.getPixelPointer (x, y);
+                c = juce::Colour (v, v, v);
+            }
+            else
+            {
+                c = pixels.getPixelColour (x, y);
+            }
+
+            r += c.getRed() / 255.0;
+            g += c.getGreen() / 255.0;
+            b += c.getBlue() / 255.0;
+            ++amostras;
+        }
+
+    return juce::Colour::fromFloatRGBA ((float) (r / (double) amostras), (float) (g / (double) amostras),
+                                        (float) (b / (double) amostras), 1.0f);
+}
+
+bool CatalogoPedais::fichaVemAntes (const FichaPedal& a, const FichaPedal& b)
+{
+    if (a.ordem != b.ordem)
+        return a.ordem < b.ordem;
+
+    // strcmp compares as unsigned bytes: capitals before small letters,
+    // accented letters after every ASCII one.
+    return std::strcmp (a.nome.toRawUTF8(), b.nome.toRawUTF8()) < 0;
 }
