@@ -264,19 +264,23 @@ namespace
             ++p;
 
         int digitos = 0;
+        juce::int64 codigo = 0;
 
         while (*p != ';')
         {
-            const bool valido = hexa ? juce::CharacterFunctions::getHexDigitValue (*p) >= 0
-                                     : (*p >= '0' && *p <= '9');
+            const int valor = hexa ? juce::CharacterFunctions::getHexDigitValue (*p)
+                                   : ((*p >= '0' && *p <= '9') ? (int) (*p - '0') : -1);
 
-            if (! valido || ++digitos > (hexa ? 8 : 12))
+            if (valor < 0 || ++digitos > (hexa ? 8 : 12))
                 return Passo::recusa;
 
+            codigo = codigo * (hexa ? 16 : 10) + valor;
             ++p;
         }
 
-        if (digitos == 0)
+        // The parser turns any number into a character, even one that is no
+        // character at all; such text is no file of ours.
+        if (digitos == 0 || codigo == 0 || codigo > 0x10ffff || (codigo >= 0xd800 && codigo <= 0xdfff))
             return Passo::recusa;
 
         ++p;

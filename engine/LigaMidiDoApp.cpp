@@ -1,7 +1,13 @@
 #include "LigaMidiDoApp.h"
+#include "AnaliseEntrada.h"
 
-LigaMidiDoApp::LigaMidiDoApp (CorvanaProcessor& p)
-    : dono (p)
+LigaMidiDoApp::LigaMidiDoApp (CorvanaProcessor&)
+    : LigaMidiDoApp (PortaDispositivos::doPrograma())
+{
+}
+
+LigaMidiDoApp::LigaMidiDoApp (std::unique_ptr<PortaDispositivos> porta)
+    : portaDispositivos (std::move (porta))
 {
     startTimer (1000);
 }
@@ -11,8 +17,41 @@ LigaMidiDoApp::~LigaMidiDoApp()
     stopTimer();
 }
 
+juce::String LigaMidiDoApp::nomeEntradaAberta (PortaDispositivos& porta)
+{
+    // A setup whose device failed to open may still carry the device's name:
+    // only an open device counts as the input.
+    return porta.dispositivoAberto() ? porta.configuracao().inputDeviceName : juce::String();
+}
+
 void LigaMidiDoApp::timerCallback()
 {
-    // The device checks come with the device watcher.
-    juce::ignoreUnused (dono);
+    auto* porta = portaDispositivos.get();
+
+    if (porta == nullptr || ! porta->existe())
+        return;
+
+    const auto entrada = nomeEntradaAberta (*porta);
+
+    if (entrada != ultimaEntrada)
+    {
+        ultimaEntrada = entrada;
+
+        // A virtual device counts as a real input here; only the computer's
+        // own microphone would feed back into its speakers.
+        if (entrada.isNotEmpty() && ! ehMicrofoneEmbutido (entrada) && porta->entradaMuda())
+            porta->definirEntradaMuda (false);
+    }
+
+    // The whole list is compared first, so a quiet second costs one comparison.
+    const auto disponiveis = porta->entradasMidi();
+
+    if (disponiveis != dispositivosVistos)
+    {
+        for (auto& dispositivo : disponiveis)
+            if (! dispositivosVistos.contains (dispositivo) && ! porta->midiHabilitada (dispositivo.identifier))
+                porta->habilitarMidi (dispositivo.identifier);
+
+        dispositivosVistos = disponiveis;
+    }
 }

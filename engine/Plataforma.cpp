@@ -92,3 +92,15 @@ double Plataforma::milissegundos() noexcept
 {
     return juce::Time::getMillisecondCounterHiRes();
 }
+
+juce::StringArray Plataforma::palavrasDispositivoEmbutido()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    // ALSA names a laptop's own microphone after its sound chip, never with
+    // "Built-in" or "Microphone": without these it would be unmuted into the
+    // laptop's own speakers.
+    return { "HDA Intel", "HDA ATI", "HD-Audio", "sof-hda", "PCH" };
+   #else
+    return {};
+   #endif
+}

@@ -35,6 +35,12 @@ struct Plataforma
     /** The high-resolution millisecond clock that times MIDI events and taps. */
     static double milissegundos() noexcept;
 
+    /** Words that mark a computer's own sound chip in an audio device name,
+        beyond the built-in microphone words every platform shares; matched
+        ignoring case. Linux: ALSA's names for laptop and desktop chips
+        ("HDA Intel PCH", "HD-Audio Generic", "sof-hda-dsp", ...). Elsewhere none. */
+    static juce::StringArray palavrasDispositivoEmbutido();
+
     /** A folder given by an environment variable, or an invalid File when the
         variable is unset, empty, not an absolute path or the root of the disk. */
     static juce::File pastaDeVariavel (const char* nome);

@@ -11,6 +11,7 @@ pacotes=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth
+    jackd2
 )
 
 falta=()

@@ -28,6 +28,8 @@ namespace
             auto p = juce::File::getSpecialLocation (juce::File::tempDirectory)
                          .getChildFile ("corvana-fuzz-midi-" + juce::String ((int) getpid()));
             p.createDirectory();
+            // libFuzzer leaves through exit(): the folder goes with the process.
+            std::atexit ([] { pastaDeTrabalho().deleteRecursively(); });
             return p;
         }();
 
