@@ -123,44 +123,49 @@ bool CorvanaProcessor::estaModificado()
 
 void CorvanaProcessor::getStateInformation (juce::MemoryBlock& destino)
 {
+    juce::ValueTree arvore;
+
+    // A state restored but not yet applied is what the host saved last: give it
+    // back, or a project saved right after loading would lose its board. It needs
+    // no plug-in, so any thread can answer it.
+    {
+        const juce::ScopedLock trava (travaPendente);
+
+        if (estadoPendente.isValid())
+            arvore = pendenteComParametrosAtuais (estadoPendente, parametros);
+    }
+
     auto montar = [this]
     {
-        // A state restored but not yet applied is what the host saved last: give it
-        // back, or a project saved right after loading would lose its board.
-        {
-            const juce::ScopedLock trava (travaPendente);
-
-            if (estadoPendente.isValid())
-                return pendenteComParametrosAtuais (estadoPendente, parametros);
-        }
-
-        auto arvore = construirEstado (true);
-        arvore.setProperty ("modificado", estaModificado(), nullptr);
-        return arvore;
+        auto host = construirEstado (true);
+        host.setProperty ("modificado", estaModificado(), nullptr);
+        return host;
     };
 
-    juce::ValueTree arvore;
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
 
-    if (mm == nullptr || mm->isThisTheMessageThread() || mm->currentThreadHasLockedMessageManager())
+    if (! arvore.isValid())
     {
-        arvore = montar();
-    }
-    else
-    {
-        // Hosted VST3 plug-ins answer for their settings only on the message thread,
-        // so the whole build runs there while this host thread waits holding none of
-        // our locks: the message thread takes travaCadeia as for any edit, and an
-        // edit or a modified check in progress simply finishes first.
-        struct Pedido { std::function<void()> tarefa; };
-        Pedido pedido { [&] { arvore = montar(); } };
+        if (mm == nullptr || mm->isThisTheMessageThread() || mm->currentThreadHasLockedMessageManager())
+        {
+            arvore = montar();
+        }
+        else
+        {
+            // Hosted VST3 plug-ins answer for their settings only on the message
+            // thread, so the whole build runs there while this host thread waits
+            // holding none of our locks: the message thread takes travaCadeia as for
+            // any edit, and an edit or a modified check in progress finishes first.
+            struct Pedido { std::function<void()> tarefa; };
+            Pedido pedido { [&] { arvore = montar(); } };
 
-        mm->callFunctionOnMessageThread ([] (void* p) -> void*
-                                         {
-                                             static_cast<Pedido*> (p)->tarefa();
-                                             return nullptr;
-                                         },
-                                         &pedido);
+            mm->callFunctionOnMessageThread ([] (void* dados) -> void*
+                                             {
+                                                 static_cast<Pedido*> (dados)->tarefa();
+                                                 return nullptr;
+                                             },
+                                             &pedido);
+        }
     }
 
     if (auto xml = arvore.createXml())

@@ -1,16 +1,160 @@
 #include "LeituraEstado.h"
 #include "Base64Limitado.h"
-#include "LeituraLimitada.h"
+#include <cstring>
+
+#if ! JUCE_WINDOWS
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 namespace
 {
     constexpr int atributosMaximos = 32;
+
+    /** Reads a whole regular file of at most tamanhoMaximo bytes. The file is
+        opened without blocking and checked on the open handle, so a FIFO or a
+        device (even one swapped in after a look at the path) is refused instead
+        of hanging or streaming forever. */
+    bool lerArquivoRegular (const juce::File& arquivo, size_t tamanhoMaximo, juce::MemoryBlock& destino)
+    {
+        destino.reset();
+
+       #if JUCE_WINDOWS
+        if (! arquivo.existsAsFile() || arquivo.getSize() > (juce::int64) tamanhoMaximo)
+            return false;
+
+        juce::FileInputStream entrada (arquivo);
+
+        if (! entrada.openedOk())
+            return false;
+
+        entrada.readIntoMemoryBlock (destino, (ssize_t) tamanhoMaximo + 1);
+        return destino.getSize() <= tamanhoMaximo;
+       #else
+        const int fd = ::open (arquivo.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+        if (fd < 0)
+            return false;
+
+        struct stat info {};
+        bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && (juce::uint64) info.st_size <= tamanhoMaximo;
+
+        if (ok)
+        {
+            // The size may change while reading: never take more than the cap.
+            juce::MemoryOutputStream saida (destino, false);
+            char pedaco[65536];
+
+            for (;;)
+            {
+                const auto lidos = ::read (fd, pedaco, sizeof (pedaco));
+
+                if (lidos < 0)      { ok = false; break; }
+                if (lidos == 0)     break;
+
+                saida.write (pedaco, (size_t) lidos);
+
+                if (saida.getDataSize() > tamanhoMaximo) { ok = false; break; }
+            }
+        }
+
+        ::close (fd);
+
+        if (! ok)
+            destino.reset();
+
+        return ok;
+       #endif
+    }
+
+    bool comecaCom (juce::String::CharPointerType p, const char* prefixo) noexcept
+    {
+        for (; *prefixo != 0; ++prefixo, ++p)
+            if (*p != (juce::juce_wchar) (unsigned char) *prefixo)
+                return false;
+
+        return true;
+    }
+
+    /** Skips to just past the text fim; false when it never comes. */
+    bool pularAte (juce::String::CharPointerType& p, const char* fim) noexcept
+    {
+        for (; ! p.isEmpty(); ++p)
+            if (comecaCom (p, fim))
+            {
+                p += (int) std::strlen (fim);
+                return true;
+            }
+
+        return false;
+    }
+
+    /** True when the text nests elements no deeper than the limit. Linear, no
+        recursion, and stricter than the parser: a document type declaration
+        (entity definitions) is refused, and every "<" followed by a name counts
+        as an opening tag unless the tag closes itself. */
+    bool xmlDentroDoLimite (const juce::String& texto, int limite)
+    {
+        int profundidade = 0;
+
+        for (auto p = texto.getCharPointer(); ! p.isEmpty();)
+        {
+            if (*p != '<')
+            {
+                ++p;
+                continue;
+            }
+
+            if (comecaCom (p, "<?"))            { if (! pularAte (p, "?>")) return false; continue; }
+            if (comecaCom (p, "<!--"))          { if (! pularAte (p, "-->")) return false; continue; }
+            if (comecaCom (p, "<![CDATA["))     { if (! pularAte (p, "]]>")) return false; continue; }
+            if (comecaCom (p, "<!"))            return false;
+
+            ++p;
+            const bool fecha = *p == '/';
+            juce::juce_wchar aspas = 0, anterior = 0;
+
+            for (;; ++p)
+            {
+                const auto c = *p;
+
+                if (c == 0)
+                    return false;
+
+                if (aspas != 0)
+                {
+                    if (c == aspas)
+                        aspas = 0;
+                }
+                else if (c == '"' || c == '\'')
+                {
+                    aspas = c;
+                }
+                else if (c == '>')
+                {
+                    break;
+                }
+
+                anterior = c;
+            }
+
+            ++p;
+
+            if (fecha)
+                profundidade = juce::jmax (0, profundidade - 1);
+            else if (anterior != '/' && ++profundidade > limite)
+                return false;
+        }
+
+        return true;
+    }
 }
 
 std::unique_ptr<juce::XmlElement> LeituraEstado::xmlDoTexto (const juce::String& texto)
 {
     if ((size_t) texto.getNumBytesAsUTF8() > tamanhoMaximo
-        || ! LeituraLimitada::xmlDentroDoLimite (texto, profundidadeMaxima))
+        || ! xmlDentroDoLimite (texto, profundidadeMaxima))
         return nullptr;
 
     juce::XmlDocument documento (texto);
@@ -37,12 +181,23 @@ std::unique_ptr<juce::XmlElement> LeituraEstado::xmlDoBloco (const void* dados, 
 
 std::unique_ptr<juce::XmlElement> LeituraEstado::xmlDoArquivo (const juce::File& arquivo)
 {
-    std::unique_ptr<juce::XmlElement> xml;
+    juce::MemoryBlock bytes;
 
-    if (LeituraLimitada::lerXml (arquivo, xml, tamanhoMaximo, profundidadeMaxima) != LeituraLimitada::Resultado::lido)
+    if (! lerArquivoRegular (arquivo, tamanhoMaximo, bytes) || bytes.getSize() == 0)
         return nullptr;
 
-    return xml;
+    const auto* dados = static_cast<const char*> (bytes.getData());
+    const auto n = bytes.getSize();
+
+    // UTF-8 only (the framework writes presets so); a byte-order mark is dropped.
+    const bool marca = n >= 3 && (juce::uint8) dados[0] == 0xef && (juce::uint8) dados[1] == 0xbb && (juce::uint8) dados[2] == 0xbf;
+    const auto* inicio = dados + (marca ? 3 : 0);
+    const auto tamanho = n - (marca ? 3 : 0);
+
+    if (! juce::CharPointer_UTF8::isValidString (inicio, (int) tamanho))
+        return nullptr;
+
+    return xmlDoTexto (juce::String::fromUTF8 (inicio, (int) tamanho));
 }
 
 juce::ValueTree LeituraEstado::arvoreDeXml (const juce::XmlElement& xml)

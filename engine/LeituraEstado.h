@@ -8,8 +8,9 @@
     file) without trusting it: anyone can write one, so every step is bounded.
 
     - The XML is checked for size and nesting depth before the framework's
-      parser sees it (LeituraLimitada), and a host block's length fields are
-      checked against the block.
+      parser sees it (that parser recurses without a limit), a file is read
+      only when it is a regular file under the size cap, and a host block's
+      length field is checked against the block.
     - The XML becomes a juce::ValueTree here rather than through
       juce::ValueTree::fromXml, which decodes any attribute named "base64:..."
       with the framework's unbounded base-64 reader and asserts on text
