@@ -459,9 +459,9 @@ private:
     void renderizarTrecho (int inicio, int m) noexcept;
 
     /** Audio thread only, under travaRender. Writes the chunk's conditioned input
-        (bufferPrincipal, m samples) into anelBypass and reads it back into bufferSeco
-        delayed by the render list's latency. */
-    void atrasarParaBypass (int m) noexcept;
+        (bufferPrincipal, m samples) into anelBypass and, when ler is true, reads it
+        back into bufferSeco delayed by the render list's latency. */
+    void atrasarParaBypass (int m, bool ler) noexcept;
 
     /** Audio thread only. Crossfades bufferPrincipal (the board) toward bufferSeco
         (the delayed input) over 10 ms, following the bypass switch. */

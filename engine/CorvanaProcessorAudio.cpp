@@ -1,4 +1,5 @@
 #include "CorvanaProcessor.h"
+#include "AnelAtraso.h"
 #include "Plataforma.h"
 
 namespace
@@ -119,12 +120,13 @@ void CorvanaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
             // The bypassed signal is the conditioned input delayed by the reported
             // latency (the host compensates for it either way); its ring runs on
             // every chunk so it is ready the moment bypass comes on.
-            atrasarParaBypass (m);
+            const bool bypassAudivel = bypass || transicaoBypass > 0.0f;
+            atrasarParaBypass (m, bypassAudivel);
 
             if (! bypass || transicaoBypass < 1.0f)
                 renderizarTrecho (s, m);
 
-            if (bypass || transicaoBypass > 0.0f)
+            if (bypassAudivel)
                 misturarBypass (bypass, m);
         }
 
@@ -245,7 +247,7 @@ void CorvanaProcessor::prepararLinhasAtraso()
     transicaoBypass = valorDoParametro (parametros.getRawParameterValue ("bypass")) > 0.5f ? 1.0f : 0.0f;
 }
 
-void CorvanaProcessor::atrasarParaBypass (int m) noexcept
+void CorvanaProcessor::atrasarParaBypass (int m, bool ler) noexcept
 {
     const int tamanho = anelBypass.getNumSamples();
 
@@ -253,27 +255,13 @@ void CorvanaProcessor::atrasarParaBypass (int m) noexcept
         return;
 
     const int atraso = juce::jlimit (0, tamanho - 1, listaRender.latenciaTotal);
-    int p = posicaoAnelBypass;
 
     for (int canal = 0; canal < 2; ++canal)
-    {
-        const auto* entrada = bufferPrincipal.getReadPointer (canal);
-        auto* seco = bufferSeco.getWritePointer (canal);
-        auto* anel = anelBypass.getWritePointer (canal);
-        p = posicaoAnelBypass;
+        AnelAtraso::passar (anelBypass.getWritePointer (canal), tamanho, posicaoAnelBypass,
+                            bufferPrincipal.getReadPointer (canal),
+                            ler ? bufferSeco.getWritePointer (canal) : nullptr, m, atraso);
 
-        for (int k = 0; k < m; ++k)
-        {
-            anel[p] = entrada[k];
-            int leitura = p - atraso;
-            seco[k] = anel[leitura < 0 ? leitura + tamanho : leitura];
-
-            if (++p == tamanho)
-                p = 0;
-        }
-    }
-
-    posicaoAnelBypass = p;
+    posicaoAnelBypass = AnelAtraso::avancar (posicaoAnelBypass, m, tamanho);
 }
 
 void CorvanaProcessor::misturarBypass (bool bypass, int m) noexcept
@@ -314,26 +302,17 @@ void CorvanaProcessor::alinharAmps (int m) noexcept
 
     // Written on every chunk, read at the delay: a delay that appears when a second
     // amplifier arrives reads the recent past, not stale audio.
-    constexpr int mascara = Slot::tamanhoAnel - 1;
-    const int atrasos[2] = { juce::jlimit (0, mascara, listaRender.atrasoAmpL),
-                             juce::jlimit (0, mascara, listaRender.atrasoAmpR) };
-    int p = posicaoAnelAmps;
+    const int atrasos[2] = { juce::jlimit (0, Slot::tamanhoAnel - 1, listaRender.atrasoAmpL),
+                             juce::jlimit (0, Slot::tamanhoAnel - 1, listaRender.atrasoAmpR) };
 
     for (int canal = 0; canal < 2; ++canal)
     {
         auto* sinal = bufferPrincipal.getWritePointer (canal);
-        auto* anel = anelAmps.getWritePointer (canal);
-        p = posicaoAnelAmps;
-
-        for (int k = 0; k < m; ++k)
-        {
-            anel[p] = sinal[k];
-            sinal[k] = anel[(p + Slot::tamanhoAnel - atrasos[canal]) & mascara];
-            p = (p + 1) & mascara;
-        }
+        AnelAtraso::passar (anelAmps.getWritePointer (canal), Slot::tamanhoAnel, posicaoAnelAmps,
+                            sinal, sinal, m, atrasos[canal]);
     }
 
-    posicaoAnelAmps = p;
+    posicaoAnelAmps = AnelAtraso::avancar (posicaoAnelAmps, m, Slot::tamanhoAnel);
 }
 
 void CorvanaProcessor::capturarMidi (const juce::MidiBuffer& midi, int numAmostras) noexcept

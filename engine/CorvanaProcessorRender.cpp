@@ -1,3 +1,4 @@
+#include "AnelAtraso.h"
 #include "CorvanaProcessor.h"
 
 // Every slot switches on and off with a 10 ms linear crossfade; a slot without a
@@ -221,33 +222,21 @@ void CorvanaProcessor::processarJuncao (Slot* vaga, int n) noexcept
     // delays, so a delay that grows from 0 reads the recent past, never stale audio.
     if (vaga->anelA.getNumSamples() == Slot::tamanhoAnel && vaga->anelB.getNumSamples() == Slot::tamanhoAnel)
     {
-        constexpr int mascara = Slot::tamanhoAnel - 1;
-        const int atrasoA = juce::jlimit (0, mascara, vaga->atrasoA.load (std::memory_order_relaxed));
-        const int atrasoB = juce::jlimit (0, mascara, vaga->atrasoB.load (std::memory_order_relaxed));
-        auto* a0 = vaga->anelA.getWritePointer (0);
-        auto* a1 = vaga->anelA.getWritePointer (1);
-        auto* b0 = vaga->anelB.getWritePointer (0);
-        auto* b1 = vaga->anelB.getWritePointer (1);
-        int p = vaga->posicaoAnel;
+        constexpr int maximo = Slot::tamanhoAnel - 1;
+        const int atrasoA = juce::jlimit (0, maximo, vaga->atrasoA.load (std::memory_order_relaxed));
+        const int atrasoB = juce::jlimit (0, maximo, vaga->atrasoB.load (std::memory_order_relaxed));
 
-        for (int k = 0; k < n; ++k)
+        for (int canal = 0; canal < 2; ++canal)
         {
-            a0[p] = principal0[k];
-            a1[p] = principal1[k];
-            b0[p] = caminhoB0[k];
-            b1[p] = caminhoB1[k];
-
-            const int leituraA = (p + Slot::tamanhoAnel - atrasoA) & mascara;
-            const int leituraB = (p + Slot::tamanhoAnel - atrasoB) & mascara;
-            principal0[k] = a0[leituraA];
-            principal1[k] = a1[leituraA];
-            caminhoB0[k] = b0[leituraB];
-            caminhoB1[k] = b1[leituraB];
-
-            p = (p + 1) & mascara;
+            auto* principal = bufferPrincipal.getWritePointer (canal);
+            auto* caminhoB = bufferCaminhoB.getWritePointer (canal);
+            AnelAtraso::passar (vaga->anelA.getWritePointer (canal), Slot::tamanhoAnel, vaga->posicaoAnel,
+                                principal, principal, n, atrasoA);
+            AnelAtraso::passar (vaga->anelB.getWritePointer (canal), Slot::tamanhoAnel, vaga->posicaoAnel,
+                                caminhoB, caminhoB, n, atrasoB);
         }
 
-        vaga->posicaoAnel = p;
+        vaga->posicaoAnel = AnelAtraso::avancar (vaga->posicaoAnel, n, Slot::tamanhoAnel);
     }
 
     if (vaga->plugin == nullptr || vaga->buffer.getNumSamples() < n)

@@ -53,7 +53,7 @@ namespace
     }
 
     /** Builds split, A: 64, B: 256 (+ inverter), merge, and renders an impulse. */
-    juce::AudioBuffer<float> renderizar (const CasoAlinhamento& caso, bool inversor, int& latencia)
+    juce::AudioBuffer<float> renderizar (const CasoAlinhamento& caso, bool inversor, int& latencia, int bloco = 64, int total = totalAmostras)
     {
         BoardTeste board;
         auto& divisor = board.adicionar (caso.divisor, 0, caso.divisorLigado);
@@ -75,9 +75,9 @@ namespace
         EXPECT_NE (a.plugin, nullptr);
         EXPECT_NE (b.plugin, nullptr);
 
-        board.preparar (48000.0, 64);
+        board.preparar (48000.0, bloco);
         latencia = board.processador->getLatencySamples();
-        return board.processar (BoardTeste::impulso (totalAmostras, posicaoImpulso), 64);
+        return board.processar (BoardTeste::impulso (total, posicaoImpulso), bloco);
     }
 
     class AlinhamentoDosCaminhos : public ::testing::TestWithParam<CasoAlinhamento> {};
@@ -122,6 +122,27 @@ INSTANTIATE_TEST_SUITE_P (Alinhamento, AlinhamentoDosCaminhos, ::testing::Values
     CasoAlinhamento { "DivisorEJuncaoComLatenciaDesligados", "divisor-lento", "juncao-lenta", true, false, false, false, 304, 1.0f },
     CasoAlinhamento { "DoisAmpsDeLatenciasDiferentes", "divisor-inteiro", "juncao", true, true, true, true, 556, 2.0f }
 ), [] (const auto& p) { return std::string (p.param.nome); });
+
+TEST (Alinhamento, BlocosMaioresQueOAnel)
+{
+    // Chunks longer than what is left of the 8192-sample rings beyond the delay.
+    instalar();
+    const CasoAlinhamento caso { "BlocoGrande", "divisor-inteiro", "juncao", true, true, true, true, 556, 2.0f };
+
+    for (const int bloco : { 8000, 12000 })
+    {
+        SCOPED_TRACE (bloco);
+        int latencia = 0;
+        const auto saida = renderizar (caso, false, latencia, bloco, 30000);
+        ASSERT_EQ (latencia, 556);
+
+        for (int k = 512; k < 30000; ++k)
+        {
+            ASSERT_EQ (saida.getSample (0, k), 0.25f + (k == posicaoImpulso + 556 ? 2.0f : 0.0f)) << "amostra " << k;
+            ASSERT_EQ (saida.getSample (1, k), 0.5f + (k == posicaoImpulso + 556 ? 2.0f : 0.0f)) << "amostra " << k;
+        }
+    }
+}
 
 TEST (Alinhamento, AtrasoQueCresceDeZeroNaoRepeteAudioVelho)
 {

@@ -22,6 +22,12 @@ struct ContadorAlocacoes
     /** Whether allocations are really counted in this build. */
     static bool disponivel() noexcept;
 
+    /** On this thread, from now on: leave out allocations made directly by code of a
+        loaded VST3 bundle (a module whose path holds ".vst3/"), to count only what the
+        host itself allocates. JUCE 7.0.5's VST3 client wrapper, built into every
+        JUCE plug-in, copies a channel mapping (a std::vector) on each process call. */
+    static void ignorarPlugins (bool ignorar) noexcept;
+
     /** Arms for its lifetime; read the count with contagem(). */
     struct Escopo
     {
