@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "CorvanaProcessor.h"
 
 namespace
@@ -86,17 +87,18 @@ void CorvanaProcessor::despacharMidi()
             continue;
         }
 
-        // A copy: an action may change the map's list while it is being walked.
-        const auto ligacoes = mapaMidi.ligacoes;
-        bool algumaCasou = false;
+        const auto casa = [&gatilho] (const LigacaoMidi& l) { return l.gatilho == gatilho; };
+        const bool algumaCasou = std::any_of (mapaMidi.ligacoes.begin(), mapaMidi.ligacoes.end(), casa);
 
-        for (auto& ligacao : ligacoes)
+        if (algumaCasou)
         {
-            if (ligacao.gatilho == gatilho)
-            {
-                algumaCasou = true;
-                executarAcao (ligacao, evento);
-            }
+            // A copy: an action calls the listeners, and the screen may edit the map
+            // from there while this list is being walked.
+            const auto ligacoes = mapaMidi.ligacoes;
+
+            for (auto& ligacao : ligacoes)
+                if (casa (ligacao))
+                    executarAcao (ligacao, evento);
         }
 
         if (! algumaCasou && evento.tipo == 3 && mapaMidi.pcTrocaPreset

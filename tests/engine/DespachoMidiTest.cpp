@@ -268,3 +268,33 @@ TEST (DespachoMidi, SoOsPrimeiros256GatilhosSaoRetidosNoAudio)
     EXPECT_TRUE (recebido.contains ("b2 2b 7f")) << recebido.joinIntoString (", ");
     EXPECT_FALSE (recebido.contains ("b0 00 7f")) << recebido.joinIntoString (", ");
 }
+
+TEST (DespachoMidi, OuvinteQueMudaOMapaDuranteAsAcoesNaoAsInterrompe)
+{
+    instalar ({ "Ganho", "Inversor" });
+    BoardTeste board;
+    auto& p = *board.processador;
+    p.adicionarPedal ("ganho", 0);
+    p.adicionarPedal ("inversor", 1);
+    board.preparar (48000.0, blocoTeste);
+    p.mapaMidi.ligacoes.push_back (ligacao ("pedal:ganho", 1, 1, 30));
+    p.mapaMidi.ligacoes.push_back (ligacao ("pedal:inversor", 1, 1, 30));
+    p.publicarRetratoMidi();
+
+    // The screen forgets every binding from inside the first action's notice.
+    struct OuvinteQueLimpa : CorvanaProcessor::Ouvinte
+    {
+        CorvanaProcessor& p;
+        explicit OuvinteQueLimpa (CorvanaProcessor& dono) : p (dono) {}
+        void boardMudou() override { p.mapaMidi.ligacoes.clear(); p.mapaMidi.ligacoes.shrink_to_fit(); }
+        void vagaRemovida (Slot*) override {}
+    } ouvinte (p);
+
+    p.ouvintes.add (&ouvinte);
+    enviar (p, juce::MidiMessage::controllerEvent (1, 30, 127));
+    p.ouvintes.remove (&ouvinte);
+
+    EXPECT_FALSE (vagaDe (p, "ganho")->ligado.load());
+    EXPECT_FALSE (vagaDe (p, "inversor")->ligado.load()) << "the batch runs the bindings it started with";
+    EXPECT_TRUE (p.mapaMidi.ligacoes.empty());
+}
