@@ -23,17 +23,18 @@ namespace
 
     const juce::File& pastaDeTrabalho()
     {
-        static const juce::File pasta = []
+        // Never destroyed: the exit handler that removes the folder runs after
+        // the statics are gone. libFuzzer leaves through exit().
+        static const juce::File* pasta = []
         {
-            auto p = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile ("corvana-fuzz-midi-" + juce::String ((int) getpid()));
-            p.createDirectory();
-            // libFuzzer leaves through exit(): the folder goes with the process.
+            auto* p = new juce::File (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                          .getChildFile ("corvana-fuzz-midi-" + juce::String ((int) getpid())));
+            p->createDirectory();
             std::atexit ([] { pastaDeTrabalho().deleteRecursively(); });
             return p;
         }();
 
-        return pasta;
+        return *pasta;
     }
 
     int profundidade (const juce::XmlElement& raiz)
