@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <chrono>
 #include <map>
 
 #include "engine/CorvanaProcessor.h"
@@ -95,66 +96,72 @@ namespace
         std::vector<Slot*> vagas;
     };
 
-    void medirBoard (benchmark::State& estado, int tipo)
+    /** Runs the same hosted plug-ins directly, as a host without a board would. */
+    void chamarDireto (Board& board, int bloco)
+    {
+        for (auto* vaga : board.vagas)
+        {
+            juce::AudioBuffer<float> vista (vaga->buffer.getArrayOfWritePointers(), vaga->buffer.getNumChannels(), bloco);
+            vaga->plugin->processBlock (vista, vaga->midiVaga);
+        }
+
+        if (! board.vagas.empty())
+            benchmark::DoNotOptimize (board.vagas.front()->buffer.getReadPointer (0));
+    }
+
+    /** One iteration = one board block and one round of direct calls, each timed on
+        its own, so that both see the same machine load at the same moment. */
+    void medir (benchmark::State& estado, int tipo)
     {
         const int pedais = (int) estado.range (0);
         const int bloco = (int) estado.range (1);
         Board board (tipo, pedais, bloco);
+        using Relogio = std::chrono::steady_clock;
+        Relogio::duration tempoBoard {}, tempoDireto {};
 
         for (auto _ : estado)
         {
+            const auto t0 = Relogio::now();
             board.midi.clear();
             board.processador->processBlock (board.audio, board.midi);
             benchmark::DoNotOptimize (board.audio.getReadPointer (0));
+            const auto t1 = Relogio::now();
+            chamarDireto (board, bloco);
+            const auto t2 = Relogio::now();
+            tempoBoard += t1 - t0;
+            tempoDireto += t2 - t1;
         }
 
-        estado.SetItemsProcessed (estado.iterations() * bloco);
-    }
-
-    void medirDireto (benchmark::State& estado, int tipo)
-    {
-        const int pedais = (int) estado.range (0);
-        const int bloco = (int) estado.range (1);
-        Board board (tipo, pedais, bloco);
-
-        for (auto _ : estado)
+        const auto us = [&estado] (Relogio::duration d)
         {
-            for (auto* vaga : board.vagas)
-            {
-                juce::AudioBuffer<float> vista (vaga->buffer.getArrayOfWritePointers(), vaga->buffer.getNumChannels(), bloco);
-                vaga->plugin->processBlock (vista, vaga->midiVaga);
-            }
-
-            benchmark::DoNotOptimize (board.vagas.front()->buffer.getReadPointer (0));
-        }
-
-        estado.SetItemsProcessed (estado.iterations() * bloco);
-    }
-
-    /** Each board right beside its baseline, so that both see the same machine load. */
-    void registrar()
-    {
-        auto par = [] (const std::string& nome, int tipo, int pedais, int bloco)
-        {
-            benchmark::RegisterBenchmark (("BM_Board" + nome).c_str(), [tipo] (benchmark::State& e) { medirBoard (e, tipo); })
-                ->Args ({ pedais, bloco })->Unit (benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark (("BM_Direto" + nome).c_str(), [tipo] (benchmark::State& e) { medirDireto (e, tipo); })
-                ->Args ({ pedais, bloco })->Unit (benchmark::kMicrosecond);
+            return std::chrono::duration<double, std::micro> (d).count() / (double) estado.iterations();
         };
 
+        estado.counters["board_us"] = us (tempoBoard);
+        estado.counters["direto_us"] = us (tempoDireto);
+        estado.counters["sobrecarga_pct"] = tempoDireto.count() > 0 ? (us (tempoBoard) / us (tempoDireto) - 1.0) * 100.0 : 0.0;
+    }
+
+    void registrar()
+    {
         for (const int bloco : { 32, 64, 512 })
         {
-            for (const int pedais : { 1, 4, 8, 16 })
-                par ("Ganhos", 0, pedais, bloco);
+            // 0 pedals: what processBlock costs without hosting anything (input
+            // conditioning, gains, peaks, bypass line).
+            for (const int pedais : { 0, 1, 4, 8, 16 })
+                benchmark::RegisterBenchmark ("BM_Ganhos", [] (benchmark::State& e) { medir (e, 0); })
+                    ->Args ({ pedais, bloco })->Unit (benchmark::kMicrosecond);
 
-            par ("Cheio", 1, 10, bloco);
+            benchmark::RegisterBenchmark ("BM_DivisorJuncaoDoisAmps", [] (benchmark::State& e) { medir (e, 1); })
+                ->Args ({ 10, bloco })->Unit (benchmark::kMicrosecond);
         }
     }
 }
 
 namespace
 {
-    /** Prints the usual table and, at the end, each board beside its baseline. */
+    /** Prints the usual table and, at the end, the overhead of each board: the
+        median over the repetitions when there are several. */
     class RelatorioComparado : public benchmark::ConsoleReporter
     {
     public:
@@ -162,41 +169,57 @@ namespace
         {
             ConsoleReporter::ReportRuns (execucoes);
 
-            // With repetitions, the median; otherwise the single run.
             for (auto& r : execucoes)
             {
-                if (r.error_occurred)
+                const bool mediana = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+                const bool unica = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
+
+                if (r.error_occurred || ! (mediana || unica))
                     continue;
 
-                if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                    tempos[r.run_name.str()] = r.GetAdjustedRealTime();
-                else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
-                    tempos[r.benchmark_name()] = r.GetAdjustedRealTime();
+                auto valor = [&r] (const char* nome)
+                {
+                    auto it = r.counters.find (nome);
+                    return it != r.counters.end() ? (double) it->second : 0.0;
+                };
+
+                linhas.push_back ({ r.run_name.str(), valor ("board_us"), valor ("direto_us"), valor ("sobrecarga_pct") });
             }
         }
 
         void Finalize() override
         {
             ConsoleReporter::Finalize();
-            std::printf ("\nHost overhead = board / direct calls - 1 (same plug-ins, same buffers)\n");
-            std::printf ("%-28s %12s %12s %10s\n", "board", "board us", "direct us", "overhead");
+            std::printf ("\nHost overhead = board / direct calls - 1 (same plug-ins, same buffers, timed in the same iteration)\n");
+            std::printf ("hosting only = (board - empty board of the same block size) / direct calls - 1\n");
+            std::printf ("%-36s %10s %10s %10s %10s %13s\n", "board (pedals/block)", "board us", "direct us", "empty us",
+                         "overhead", "hosting only");
 
-            for (auto& [nome, tempo] : tempos)
+            for (auto& l : linhas)
             {
-                if (nome.rfind ("BM_Board", 0) != 0)
-                    continue;
+                const auto bloco = l.nome.substr (l.nome.rfind ('/'));
+                double vazio = 0.0;
 
-                auto direto = "BM_Direto" + nome.substr (8);
-                auto it = tempos.find (direto);
+                for (auto& v : linhas)
+                    if (v.nome == "BM_Ganhos/0" + bloco)
+                        vazio = v.board;
 
-                if (it != tempos.end() && it->second > 0.0)
-                    std::printf ("%-28s %12.3f %12.3f %9.2f%%\n", nome.substr (3).c_str(), tempo, it->second,
-                                 (tempo / it->second - 1.0) * 100.0);
+                if (l.direto <= 0.0)
+                    std::printf ("%-36s %10.3f %10s %10s %10s %13s\n", l.nome.c_str(), l.board, "-", "-", "-", "-");
+                else
+                    std::printf ("%-36s %10.3f %10.3f %10.3f %9.2f%% %12.2f%%\n", l.nome.c_str(), l.board, l.direto, vazio,
+                                 l.sobrecarga, ((l.board - vazio) / l.direto - 1.0) * 100.0);
             }
         }
 
     private:
-        std::map<std::string, double> tempos;
+        struct Linha
+        {
+            std::string nome;
+            double board, direto, sobrecarga;
+        };
+
+        std::vector<Linha> linhas;
     };
 }
 

@@ -32,11 +32,12 @@ namespace
     }
 
     /** The temporary file a preset is written to before it replaces the old one.
-        Hidden and ending in ".tmp" plus a random tail, so no listing (which takes
-        "*.corvset") ever shows it, even when a crash leaves it behind. */
+        Hidden, short whatever the preset's name, and ending in ".tmp", so no
+        listing (which takes "*.corvset") ever shows it, even when a crash leaves
+        it behind. */
     juce::File arquivoTemporario (const juce::File& alvo)
     {
-        return alvo.getParentDirectory().getNonexistentChildFile ("." + alvo.getFileName() + "."
+        return alvo.getParentDirectory().getNonexistentChildFile (".gravando-"
                                                                       + juce::String::toHexString (juce::Random::getSystemRandom().nextInt())
                                                                       + ".tmp",
                                                                   {}, false);

@@ -4,8 +4,10 @@
 
 /**
     One catalogue entry, read from a pedal bundle's sheet
-    "Contents/Resources/stompara/ficha.json". Plain value; the photo is shared
-    through the framework's reference counting.
+    "Contents/Resources/stompara/ficha.json" (see CatalogoPedais and
+    LeitorFicha). Plain value; the photo is shared through the framework's
+    reference counting. Written only by the catalogue's scan, on the message
+    thread (or the thread constructing the processor); read there.
 */
 struct FichaPedal
 {
@@ -20,13 +22,13 @@ struct FichaPedal
     };
 
     juce::String id;                                ///< identifier, trimmed and lower-cased, never empty
-    juce::String nome;                              ///< display name
+    juce::String nome;                              ///< display name; default: the bundle folder's name without extension
     juce::String descricao;                         ///< one-line description
     juce::String versao;                            ///< version text
     int ordem = 50;                                 ///< library sort key
     juce::File caminho;                             ///< the ".vst3" bundle folder
     juce::Image foto;                               ///< the pedal's photo, invalid when none
-    juce::Colour cor;                               ///< mean colour of the photo
+    juce::Colour cor;                               ///< mean colour of the photo; 0xff3a3a3a without one (transparent black until read)
     bool ehAmp = false;                             ///< the sheet describes an amplifier
     juce::Point<float> jack { 0.1f, 0.2f };         ///< input jack on the photo, fractions of its size
     juce::Point<float> lampada { -1.0f, -1.0f };    ///< status lamp on the photo; negative x = none

@@ -1,14 +1,16 @@
 #include "LeitorFicha.h"
 #include "ArquivoLimitado.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
 namespace
 {
+    /** Blank as the framework's JSON parser sees it (vertical tab and Unicode spaces too). */
     bool ehEspaco (juce::juce_wchar c) noexcept
     {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        return juce::CharacterFunctions::isWhitespace (c);
     }
 
     bool ehDigito (juce::juce_wchar c) noexcept
@@ -16,17 +18,36 @@ namespace
         return c >= '0' && c <= '9';
     }
 
-    /** True when no run of digits in the text is longer than the cap. */
+    /** True when no run of digits in the text is longer than the caps (the
+        framework's number readers overflow on longer ones). */
     bool digitosCurtos (const juce::String& texto) noexcept
     {
-        int sequencia = 0;
+        int sequencia = 0, limite = LeitorFicha::digitosMaximos;
+        juce::juce_wchar anterior = 0, penultimo = 0;
 
         for (auto p = texto.getCharPointer(); ! p.isEmpty(); ++p)
         {
-            sequencia = ehDigito (*p) ? sequencia + 1 : 0;
+            const auto c = *p;
 
-            if (sequencia > LeitorFicha::digitosMaximos)
-                return false;
+            if (ehDigito (c))
+            {
+                if (sequencia == 0)
+                {
+                    const bool expoente = anterior == 'e' || anterior == 'E'
+                                       || ((anterior == '+' || anterior == '-') && (penultimo == 'e' || penultimo == 'E'));
+                    limite = expoente ? LeitorFicha::digitosExpoenteMaximos : LeitorFicha::digitosMaximos;
+                }
+
+                if (++sequencia > limite)
+                    return false;
+            }
+            else
+            {
+                sequencia = 0;
+            }
+
+            penultimo = anterior;
+            anterior = c;
         }
 
         return true;
@@ -55,8 +76,11 @@ namespace
 bool LeitorFicha::textoSeguro (const juce::String& texto)
 {
     auto p = texto.getCharPointer();
+    std::array<bool, (size_t) profundidadeMaxima + 1> ehObjeto {}; // open containers, innermost last
     int profundidade = 0;
     int digitos = 0;
+    int limiteDigitos = digitosMaximos;
+    juce::juce_wchar anterior = 0, penultimo = 0; // last characters outside strings that are not blank
 
     while (! p.isEmpty())
     {
@@ -64,24 +88,39 @@ bool LeitorFicha::textoSeguro (const juce::String& texto)
 
         if (ehDigito (c))
         {
-            if (++digitos > digitosMaximos)
+            // An exponent is read into an int: fewer digits there.
+            if (digitos == 0)
+            {
+                const bool expoente = anterior == 'e' || anterior == 'E'
+                                   || ((anterior == '+' || anterior == '-') && (penultimo == 'e' || penultimo == 'E'));
+                limiteDigitos = expoente ? digitosExpoenteMaximos : digitosMaximos;
+            }
+
+            if (++digitos > limiteDigitos)
                 return false;
 
+            penultimo = anterior;
+            anterior = c;
             continue;
         }
 
         digitos = 0;
 
+        if (ehEspaco (c))
+            continue;
+
         if (c == '"' || c == '\'')
         {
-            // A string: skip to its closing quote; an empty one used as a key
-            // would make an empty juce::Identifier (a debug assertion).
+            // A key is a string right after '{' or ',' inside an object; the
+            // parser makes a juce::Identifier of it at once, and an empty one is
+            // a debug assertion.
+            const bool chave = profundidade > 0 && ehObjeto[(size_t) profundidade] && (anterior == '{' || anterior == ',');
             bool vazia = true;
 
             for (;;)
             {
                 if (p.isEmpty())
-                    return true; // the parser stops here with an error
+                    return ! (chave && vazia); // the parser stops here with an error
 
                 const auto d = p.getAndAdvance();
 
@@ -94,16 +133,8 @@ bool LeitorFicha::textoSeguro (const juce::String& texto)
                     ++p;
             }
 
-            if (vazia)
-            {
-                auto q = p;
-
-                while (ehEspaco (*q))
-                    ++q;
-
-                if (*q == ':')
-                    return false;
-            }
+            if (chave && vazia)
+                return false;
         }
         else if (c == '-')
         {
@@ -118,6 +149,8 @@ bool LeitorFicha::textoSeguro (const juce::String& texto)
         {
             if (++profundidade > profundidadeMaxima)
                 return false;
+
+            ehObjeto[(size_t) profundidade] = (c == '{');
         }
         else if (c == '}' || c == ']')
         {
@@ -125,6 +158,9 @@ bool LeitorFicha::textoSeguro (const juce::String& texto)
             if (--profundidade <= 0)
                 return true;
         }
+
+        penultimo = anterior;
+        anterior = c;
     }
 
     return true;

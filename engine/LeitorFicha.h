@@ -24,9 +24,12 @@ struct LeitorFicha
         framework's number readers). */
     static constexpr int digitosMaximos = 18;
 
+    /** Longest run of digits accepted in an exponent (read into an int). */
+    static constexpr int digitosExpoenteMaximos = 8;
+
     /** True when the text can be handed to juce::JSON::parse safely: nesting no
         deeper than profundidadeMaxima, no number with more than digitosMaximos
-        digits in a row, every '-' outside strings followed by a digit, no empty
+        digits in a row (digitosExpoenteMaximos in an exponent), every '-' outside strings followed by a digit, no empty
         key. Looks only at what the parser reads before the first value ends. */
     static bool textoSeguro (const juce::String& texto);
 

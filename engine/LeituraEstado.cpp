@@ -12,6 +12,12 @@ namespace
 {
     constexpr int atributosMaximos = 32;
 
+    // Every tag and attribute name the parser reads is interned in the framework's
+    // global string pool, a sorted array: hundreds of thousands of distinct names
+    // cost quadratic time. A board has a few dozen elements of a few attributes.
+    constexpr int atributosNoDocumento = 20000;
+    constexpr int elementosNoDocumento = 20000;
+
     /** Reads a whole regular file of at most tamanhoMaximo bytes. The file is
         opened without blocking and checked on the open handle, so a FIFO or a
         device (even one swapped in after a look at the path) is refused instead
@@ -90,13 +96,15 @@ namespace
         return false;
     }
 
-    /** True when the text nests elements no deeper than the limit. Linear, no
-        recursion, and stricter than the parser: a document type declaration
-        (entity definitions) is refused, and every "<" followed by a name counts
-        as an opening tag unless the tag closes itself. */
+    /** True when the text nests elements no deeper than the limit and holds no
+        more than elementosNoDocumento elements and atributosNoDocumento
+        attributes. Linear, no recursion, and
+        stricter than the parser: a document type declaration (entity
+        definitions) is refused, and every "<" followed by a name counts as an
+        opening tag unless the tag closes itself. */
     bool xmlDentroDoLimite (const juce::String& texto, int limite)
     {
-        int profundidade = 0;
+        int profundidade = 0, atributos = 0, elementos = 0;
 
         for (auto p = texto.getCharPointer(); ! p.isEmpty();)
         {
@@ -131,6 +139,10 @@ namespace
                 {
                     aspas = c;
                 }
+                else if (c == '=' && ++atributos > atributosNoDocumento)
+                {
+                    return false;
+                }
                 else if (c == '>')
                 {
                     break;
@@ -140,6 +152,9 @@ namespace
             }
 
             ++p;
+
+            if (! fecha && ++elementos > elementosNoDocumento)
+                return false;
 
             if (fecha)
                 profundidade = juce::jmax (0, profundidade - 1);

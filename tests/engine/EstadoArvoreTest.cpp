@@ -9,7 +9,7 @@ namespace
 {
     juce::File dados (const char* nome)
     {
-        return juce::File (CORVANA_DADOS_TESTES).getChildFile (nome);
+        return juce::File (CORVANA_PASTA_DADOS_TESTES).getChildFile (nome);
     }
 
     juce::MemoryBlock bytes (const char* texto)

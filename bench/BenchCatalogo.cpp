@@ -1,0 +1,143 @@
+// The pedal catalogue scan over 30 generated bundles with photos of realistic
+// size (1000x1500 PNG with photo-like noise), and its parts: the sheet reader
+// and the mean colour.
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "engine/CatalogoPedais.h"
+#include "engine/LeitorFicha.h"
+#include "fixtures/FotoPedal.h"
+
+namespace
+{
+    constexpr int numeroPacotes = 30;
+
+    /** A 1000x1500 pedal photo with per-pixel noise, so that it compresses like a photograph. */
+    juce::Image fotoRealista (int indice)
+    {
+        auto foto = FotoPedal::desenharPedal ("Pedal " + juce::String (indice),
+                                              juce::Colour::fromHSV ((float) indice / numeroPacotes, 0.7f, 0.8f, 1.0f), 1000, 1500);
+        juce::Random aleatorio (indice);
+        const juce::Image::BitmapData pixels (foto, juce::Image::BitmapData::readWrite);
+
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+            {
+                auto* p = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
+
+                if (p->getAlpha() == 255)
+                {
+                    const auto ruido = aleatorio.nextInt (25) - 12;
+                    p->setARGB (255, (juce::uint8) juce::jlimit (0, 255, p->getRed() + ruido),
+                                (juce::uint8) juce::jlimit (0, 255, p->getGreen() + ruido),
+                                (juce::uint8) juce::jlimit (0, 255, p->getBlue() + ruido));
+                }
+            }
+
+        return foto;
+    }
+
+    /** A temporary pedal folder with the 30 bundles, set as the only search folder. */
+    struct PastaDeBancada
+    {
+        PastaDeBancada()
+        {
+            raiz = juce::File::createTempFile ("corvana-bench");
+            const auto local = raiz.getChildFile ("AppData/Local");
+            pedais = local.getChildFile ("Programs/Common/VST3");
+            setenv ("LOCALAPPDATA", local.getFullPathName().toRawUTF8(), 1);
+            setenv ("CORVANA_VST3_SISTEMA", "", 1);
+
+            for (int i = 0; i < numeroPacotes; ++i)
+            {
+                // A few makers' sub-folders, as an installer would lay them out.
+                const auto pasta = i % 3 == 0 ? pedais : pedais.getChildFile ("Stompara").getChildFile ("Serie " + juce::String (i % 3));
+                const auto pacote = pasta.getChildFile ("Pedal" + juce::String (i) + ".vst3");
+                const auto stompara = pacote.getChildFile ("Contents/Resources/stompara");
+                stompara.createDirectory();
+                pacote.getChildFile ("Contents/Info.plist").replaceWithText (
+                    "<plist><dict><key>CFBundleIdentifier</key><string>com.stompara.pedal" + juce::String (i) + "</string></dict></plist>");
+                stompara.getChildFile ("ficha.json").replaceWithText (
+                    "{\"id\": \"pedal-" + juce::String (i) + "\", \"nome\": \"Pedal " + juce::String (i) + "\", \"ordem\": " + juce::String (i % 7)
+                    + ", \"estereo\": true, \"tipo\": \"" + (i % 10 == 0 ? "amp" : "pedal") + "\", \"descricao\": \"Um pedal de teste.\","
+                      " \"tap\": {\"parametro\": \"tempo\", \"fatores\": [1, 0.75, 0.5]}, \"jack\": [0.1, 0.2]}");
+                FotoPedal::salvarPng (fotoRealista (i), stompara.getChildFile ("foto.png"));
+            }
+        }
+
+        ~PastaDeBancada() { raiz.deleteRecursively(); }
+
+        juce::File raiz, pedais;
+    };
+
+    PastaDeBancada& pasta()
+    {
+        static PastaDeBancada p;
+        return p;
+    }
+}
+
+static void BM_Escanear (benchmark::State& estado)
+{
+    pasta();
+    CatalogoPedais catalogo;
+
+    for (auto _ : estado)
+    {
+        catalogo.escanear();
+        benchmark::DoNotOptimize (catalogo.pedais.size());
+    }
+
+    if (catalogo.pedais.size() + catalogo.amps.size() != numeroPacotes)
+        estado.SkipWithError ("not every bundle was catalogued");
+
+    estado.counters["pacotes"] = numeroPacotes;
+    estado.counters["bytesFotos"] = (double) pasta().pedais.getChildFile ("Pedal0.vst3/Contents/Resources/stompara/foto.png").getSize();
+}
+BENCHMARK (BM_Escanear)->Unit (benchmark::kMillisecond)->MinTime (3.0);
+
+static void BM_LerFicha (benchmark::State& estado)
+{
+    juce::MemoryBlock dados;
+    pasta().pedais.getChildFile ("Pedal0.vst3/Contents/Resources/stompara/ficha.json").loadFileAsData (dados);
+
+    for (auto _ : estado)
+    {
+        FichaPedal ficha;
+        juce::String foto;
+        benchmark::DoNotOptimize (LeitorFicha::ler (dados.getData(), dados.getSize(), ficha, foto));
+    }
+}
+BENCHMARK (BM_LerFicha)->Unit (benchmark::kMicrosecond);
+
+static void BM_CorMediaDaFoto (benchmark::State& estado)
+{
+    const auto foto = fotoRealista (1);
+
+    for (auto _ : estado)
+        benchmark::DoNotOptimize (CatalogoPedais::corMediaDaFoto (foto));
+}
+BENCHMARK (BM_CorMediaDaFoto)->Unit (benchmark::kMicrosecond);
+
+static void BM_DecodificarFoto (benchmark::State& estado)
+{
+    juce::MemoryBlock dados;
+    pasta().pedais.getChildFile ("Pedal0.vst3/Contents/Resources/stompara/foto.png").loadFileAsData (dados);
+
+    for (auto _ : estado)
+        benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (dados.getData(), dados.getSize()));
+}
+BENCHMARK (BM_DecodificarFoto)->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::AddCustomContext ("nproc", std::to_string (juce::SystemStats::getNumCpus()));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    pasta().raiz.deleteRecursively();
+    return 0;
+}

@@ -1,0 +1,54 @@
+// libFuzzer entry: the sheet reader (safety check, JSON parse, key conversions)
+// and the photo header reader on arbitrary bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/LeitorFicha.h"
+#include "engine/LeitorFoto.h"
+
+namespace
+{
+    /** Makes a framework assertion a crash, so that libFuzzer keeps the input. */
+    struct AssercaoFatal : juce::Logger
+    {
+        void logMessage (const juce::String& m) override
+        {
+            if (m.startsWith ("JUCE Assertion failure"))
+            {
+                std::fprintf (stderr, "%s\n", m.toRawUTF8());
+                __builtin_trap();
+            }
+        }
+    };
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    // Never destroyed: the framework still holds it while the process exits.
+    static auto* registro = new AssercaoFatal();
+    juce::Logger::setCurrentLogger (registro);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* dados, size_t tamanho)
+{
+    FichaPedal ficha;
+    ficha.nome = "Pacote";
+    juce::String nomeFoto;
+
+    if (LeitorFicha::ler (dados, tamanho, ficha, nomeFoto))
+    {
+        // What the catalogue goes on to use must be sane.
+        if (ficha.id != ficha.id.trim().toLowerCase())
+            __builtin_trap();
+
+        if (! std::isfinite (ficha.jack.x) || ! std::isfinite (ficha.lampada.y) || ! std::isfinite (ficha.tap.min))
+            __builtin_trap();
+    }
+
+    int largura = 0, altura = 0;
+    LeitorFoto::dimensoes (dados, tamanho, largura, altura);
+    return 0;
+}
