@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <time.h>
 
 #include "EdicaoTeste.h"
 
@@ -34,26 +35,49 @@ namespace
     const char* const pacoteVaiEVolta = "Atraso128";
     const char* const idVaiEVolta = "atraso-128";
 
-    const juce::StringArray pedaisDoTeste { "ganho", "inversor", "atraso-64", "atraso-256", "mono",
-                                            "mono-estereo", "divisor", "juncao", "pedal-midi",
-                                            idVaiEVolta, "nao-instalado" };
-    const juce::StringArray ampsDoTeste { "", "amp-esquerdo", "amp-direito", "amp-esquerdo-100", "amp-direito-300" };
+    const char* const pedaisDoTeste[] { "ganho", "inversor", "atraso-64", "atraso-256", "mono",
+                                        "mono-estereo", "divisor", "juncao", "pedal-midi",
+                                        idVaiEVolta, "nao-instalado" };
+    const char* const ampsDoTeste[] { "", "amp-esquerdo", "amp-direito", "amp-esquerdo-100", "amp-direito-300" };
+
+    template <typename T, size_t n>
+    const char* sortear (juce::Random& aleatorio, T (&nomes)[n])
+    {
+        return nomes[aleatorio.nextInt ((int) n)];
+    }
 
     /** What the audio thread saw. Written by the audio thread only, read after it stopped. */
     struct MedidaAudio
     {
         juce::int64 blocos = 0;
         double piorMs = 0.0;
+        double piorCpuMs = 0.0;
         int acimaDoPrazo = 0;
         int naoFinitos = 0;
         std::vector<double> temposMs;
+        std::atomic<size_t> registrados { 0 };
     };
+
+    /** CPU time of the calling thread: unlike the wall clock it does not grow while
+        the thread is preempted by other programs, nor while it sleeps on a lock. */
+    double tempoDeCpuMs() noexcept
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec * 1.0e-6;
+    }
 
     void rodarAudio (CorvanaProcessor& p, std::atomic<bool>& parar, MedidaAudio& medida)
     {
+
         juce::AudioBuffer<float> buffer (2, tamanhoBloco);
         juce::MidiBuffer midi;
-        medida.temposMs.reserve (1 << 20);
+        // Every page touched before the first block: a first touch later would be a
+        // page fault on the audio thread, which can wait for the memory map lock that
+        // the message thread takes while it creates and frees plug-ins.
+        medida.temposMs.assign ((size_t) 1 << 19, 0.0);
+        size_t registrados = 0;
+        medida.registrados = 0;
 
         const auto periodo = std::chrono::duration_cast<Relogio::duration> (std::chrono::duration<double, std::milli> (prazoMs));
         auto proximo = Relogio::now();
@@ -73,16 +97,21 @@ namespace
             if (amostra % (tamanhoBloco * 16) == 0)
                 midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 64), 3);
 
+            const double cpuInicio = tempoDeCpuMs();
             const auto inicio = Relogio::now();
             p.processBlock (buffer, midi);
             const double ms = std::chrono::duration<double, std::milli> (Relogio::now() - inicio).count();
+            medida.piorCpuMs = std::max (medida.piorCpuMs, tempoDeCpuMs() - cpuInicio);
 
             ++medida.blocos;
             medida.piorMs = std::max (medida.piorMs, ms);
             medida.acimaDoPrazo += ms > prazoMs ? 1 : 0;
 
-            if (medida.temposMs.size() < medida.temposMs.capacity())
-                medida.temposMs.push_back (ms);
+            if (registrados < medida.temposMs.size())
+            {
+                medida.temposMs[registrados++] = ms;
+                medida.registrados.store (registrados, std::memory_order_release);
+            }
 
             for (int c = 0; c < 2; ++c)
                 for (int k = 0; k < tamanhoBloco; ++k)
@@ -98,6 +127,8 @@ namespace
             else
                 std::this_thread::sleep_until (proximo);
         }
+
+        medida.temposMs.resize (registrados);
     }
 
     /** The stage's direct writes from another thread: on/off flags (under
@@ -129,6 +160,7 @@ namespace
 
     double percentil (std::vector<double> valores, double q)
     {
+
         if (valores.empty())
             return 0.0;
 
@@ -155,6 +187,17 @@ TEST (Concorrencia, EdicoesAleatoriasComAudioRodando)
     std::thread audio ([&] { rodarAudio (p, parar, medida); });
     std::thread palco ([&] { rodarPalco (p, parar, trocas); });
 
+    // The reference: the same audio thread on a fixed board, with nothing edited.
+    // On a busy machine (or in a debug or sanitizer build) a rare block is slow
+    // whatever the board does; the edits must not make it slower.
+    for (auto* id : { "ganho", "divisor", "atraso-64", "inversor", "juncao", "pedal-midi" })
+        p.adicionarPedal (id, 10);
+
+    p.definirAmp (0, "amp-esquerdo");
+    p.definirAmp (1, "amp-direito");
+    AmbienteTeste::bombearMensagens (2000);
+    const size_t marca = medida.registrados.load (std::memory_order_acquire);
+
     juce::Random aleatorio (20261221);
     int feitas[7] = {};
     int preenchidosNoReescan = 0;
@@ -172,11 +215,11 @@ TEST (Concorrencia, EdicoesAleatoriasComAudioRodando)
 
         switch (tipo)
         {
-            case 0: p.adicionarPedal (pedaisDoTeste[aleatorio.nextInt (pedaisDoTeste.size())], aleatorio.nextInt (n + 3) - 1); break;
+            case 0: p.adicionarPedal (sortear (aleatorio, pedaisDoTeste), aleatorio.nextInt (n + 3) - 1); break;
             case 1: p.removerPedal (aleatorio.nextInt (n + 2) - 1); break;
             case 2: p.moverPedal (aleatorio.nextInt (n + 1), aleatorio.nextInt (n + 4) - 2); break;
             case 3: p.definirCaminho (aleatorio.nextInt (n + 1), aleatorio.nextInt (3)); break;
-            case 4: p.definirAmp (aleatorio.nextInt (2), ampsDoTeste[aleatorio.nextInt (ampsDoTeste.size())]); break;
+            case 4: p.definirAmp (aleatorio.nextInt (2), sortear (aleatorio, ampsDoTeste)); break;
             case 5:
             {
                 // The bundle comes or goes; the refresh hands plug-ins to the slots
@@ -222,34 +265,44 @@ TEST (Concorrencia, EdicoesAleatoriasComAudioRodando)
     palco.join();
 
     const auto pulados = p.blocosSemCadeia.load() - puladosAntes;
-    const double p999 = percentil (medida.temposMs, 0.999);
-    const double mediana = percentil (medida.temposMs, 0.5);
+    const std::vector<double> referencia (medida.temposMs.begin(), medida.temposMs.begin() + (std::ptrdiff_t) marca);
+    const std::vector<double> editando (medida.temposMs.begin() + (std::ptrdiff_t) marca, medida.temposMs.end());
+    const double p99Referencia = percentil (referencia, 0.99);
+    const double p999Referencia = percentil (referencia, 0.999);
+    const double p99 = percentil (editando, 0.99);
+    const double p999 = percentil (editando, 0.999);
+    const double mediana = percentil (editando, 0.5);
 
     std::printf ("[ stress ] %d edits in %.1f s (add %d, remove %d, move %d, path %d, amp %d, rescan %d, missing %d); "
                  "%d refresh fills; %d flag toggles\n"
-                 "[ stress ] %lld blocks of %d samples (deadline %.3f ms): median %.4f ms, p99.9 %.4f ms, worst %.4f ms, "
-                 "%d over the deadline; %u blocks skipped (render list busy)\n",
+                 "[ stress ] %lld blocks of %d samples (deadline %.3f ms): median %.4f ms, p99 %.4f ms, p99.9 %.4f ms, "
+                 "worst %.4f ms (worst CPU time %.4f ms), %d over the deadline; %u blocks skipped (render list busy)\n"
+                 "[ stress ] reference, %d blocks on a fixed board without edits: p99 %.4f ms, p99.9 %.4f ms\n",
                  numeroEdicoes, segundos, feitas[0], feitas[1], feitas[2], feitas[3], feitas[4], feitas[5], feitas[6],
-                 preenchidosNoReescan, trocas, (long long) medida.blocos, tamanhoBloco, prazoMs, mediana, p999,
-                 medida.piorMs, medida.acimaDoPrazo, (unsigned) pulados);
+                 preenchidosNoReescan, trocas, (long long) medida.blocos, tamanhoBloco, prazoMs, mediana, p99, p999,
+                 medida.piorMs, medida.piorCpuMs, medida.acimaDoPrazo, (unsigned) pulados,
+                 (int) referencia.size(), p99Referencia, p999Referencia);
 
     RecordProperty ("blocos", (int) medida.blocos);
     RecordProperty ("piorBlocoUs", (int) std::lround (medida.piorMs * 1000.0));
     RecordProperty ("p999BlocoUs", (int) std::lround (p999 * 1000.0));
+    RecordProperty ("piorCpuBlocoUs", (int) std::lround (medida.piorCpuMs * 1000.0));
     RecordProperty ("blocosPulados", (int) pulados);
 
-    EXPECT_GT (medida.blocos, 100);
+    EXPECT_GT (marca, 500u);
+    EXPECT_GT (editando.size(), 1000u);
     EXPECT_GT (feitas[5], 10);
     EXPECT_GT (preenchidosNoReescan, 0);
     EXPECT_EQ (medida.naoFinitos, 0);
 
-    // No waiting: a block that waited for a plug-in being created or prepared
-    // would take the message thread's time (milliseconds); the render itself
-    // is tens of microseconds. Scheduling noise on a busy machine may delay a
-    // rare block, so the bound is on the 99.9th percentile, with a loose cap on
-    // the worst.
-    EXPECT_LT (p999, prazoMs);
-    EXPECT_LT (medida.piorMs, 10.0 * prazoMs);
+    // No waiting. A block that waited for the message thread (a plug-in being
+    // created or prepared, a lock held through an edit) would take that work's
+    // milliseconds, in a good share of the edits. The render itself stays a
+    // fraction of the deadline; rare slow blocks come from the machine, as the
+    // reference without edits shows, so the edits are judged against it.
+    EXPECT_LT (mediana, 0.5 * prazoMs);
+    EXPECT_LT (p99, std::max (prazoMs, 2.0 * p99Referencia));
+    EXPECT_LT (p999, std::max (prazoMs, 3.0 * p999Referencia));
 
     // Whatever happened, the render list ends equal to the board.
     ASSERT_EQ (p.listaRender.passos.size(), p.cadeia.size());

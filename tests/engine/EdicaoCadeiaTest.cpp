@@ -13,14 +13,14 @@ namespace
         const char* nome;
         Edicao montar;                  // the board before the edit (not counted)
         Edicao editar;                  // the edit under test
-        juce::StringArray cadeia;       // chain identifiers afterwards
-        juce::StringArray amps;         // amplifier slots 0 and 1 afterwards ("" = empty)
-        juce::StringArray chaves;       // remembered-settings keys afterwards
+        edicao::Lista cadeia;         // chain identifiers afterwards
+        edicao::Lista amps;            // amplifier slots 0 and 1 afterwards ("" = empty)
+        edicao::Lista chaves;          // remembered-settings keys afterwards
         int avisos;                     // boardMudou calls
         int removidas;                  // vagaRemovida calls
     };
 
-    Edicao cadeia (juce::StringArray ids)
+    Edicao cadeia (edicao::Lista ids)
     {
         return [ids] (CorvanaProcessor& p)
         {
@@ -34,7 +34,7 @@ namespace
         return [a, b] (CorvanaProcessor& p) { a (p); b (p); };
     }
 
-    const juce::StringArray semAmps { "", "" };
+    const edicao::Lista semAmps { "", "" };
 
     std::vector<CasoEdicao> casos()
     {

@@ -125,12 +125,12 @@ TEST (EdicaoDescarte, OuvintePodeEditarDentroDoAviso)
 
     p.ouvintes.add (&registro);
     p.adicionarPedal ("ganho", 0);
-    EXPECT_EQ (edicao::idsDaCadeia (p), (juce::StringArray { "inversor", "ganho" }));
+    EXPECT_EQ (edicao::idsDaCadeia (p), (edicao::Lista { "inversor", "ganho" }));
 
     p.adicionarPedal ("atraso-64", 0);
     p.removerPedal (0);
     p.ouvintes.remove (&registro);
 
-    EXPECT_EQ (edicao::idsDaCadeia (p), (juce::StringArray { "ganho", "inversor" }));
+    EXPECT_EQ (edicao::idsDaCadeia (p), (edicao::Lista { "ganho", "inversor" }));
     EXPECT_EQ (registro.avisos, 5);
 }

@@ -46,7 +46,7 @@ TEST (EdicaoReescan, PedalAusenteGanhaPluginEAjustesQuandoInstalado)
     EXPECT_TRUE (registro.removidas.empty());
     EXPECT_TRUE (edicao::naListaRender (p, vaga));
 
-    // It was prepared and is rendered: three times the signal comes out.
+    // It was prepared and is rendered: after the inverter, three times the signal comes out.
     ajuda::definir (p, "entrada_canais", 3.0f);
     juce::AudioBuffer<float> bloco (2, 64);
     juce::MidiBuffer midi;
@@ -64,8 +64,8 @@ TEST (EdicaoReescan, PedalAusenteGanhaPluginEAjustesQuandoInstalado)
     ASSERT_NE (estado, nullptr);
     EXPECT_GE (estado->getIntAttribute ("preparos"), 1);
     EXPECT_GE (estado->getIntAttribute ("processos"), 1);
-    EXPECT_NEAR (bloco.getSample (0, 63), 0.3f, 1.0e-4f);
-    EXPECT_NEAR (bloco.getSample (1, 63), 0.3f, 1.0e-4f);
+    EXPECT_NEAR (bloco.getSample (0, 63), -0.3f, 1.0e-4f);
+    EXPECT_NEAR (bloco.getSample (1, 63), -0.3f, 1.0e-4f);
 }
 
 TEST (EdicaoReescan, PacoteQuebradoGuardaAjustesEMostraOErro)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 #include <gtest/gtest.h>
@@ -19,16 +20,18 @@
 */
 namespace edicao
 {
+    /** Identifiers or keys, printable by the test framework. (No juce::StringArray
+        in tables: static ones outlive JUCE's leak detector.) */
+    using Lista = std::vector<std::string>;
+
     /** Bundle names of the fixtures every chain-editing test installs. */
-    inline const juce::StringArray& catalogoPadrao()
+    inline Lista catalogoPadrao()
     {
-        static const juce::StringArray nomes { "Ganho", "Inversor", "Atraso64", "Divisor", "Juncao",
-                                               "AmpEsquerdo", "AmpDireito" };
-        return nomes;
+        return { "Ganho", "Inversor", "Atraso64", "Divisor", "Juncao", "AmpEsquerdo", "AmpDireito" };
     }
 
     /** Installs the bundles into the test's user pedal folder; fails the test when one is missing. */
-    inline void instalar (const juce::StringArray& nomes = catalogoPadrao())
+    inline void instalar (const Lista& nomes = catalogoPadrao())
     {
         for (auto& nome : nomes)
             ASSERT_TRUE (FixturesPedais::instalarFixture (nome).isDirectory()) << nome;
@@ -59,29 +62,29 @@ namespace edicao
         }
     };
 
-    inline juce::StringArray idsDaCadeia (const CorvanaProcessor& p)
+    inline Lista idsDaCadeia (const CorvanaProcessor& p)
     {
-        juce::StringArray ids;
+        Lista ids;
 
         for (auto& vaga : p.cadeia)
-            ids.add (vaga->id);
+            ids.push_back (vaga->id.toStdString());
 
         return ids;
     }
 
-    inline juce::StringArray chavesDaGaveta (const CorvanaProcessor& p)
+    inline Lista chavesDaGaveta (const CorvanaProcessor& p)
     {
-        juce::StringArray chaves;
+        Lista chaves;
 
         for (auto& [chave, bloco] : p.gaveta)
-            chaves.add (chave);
+            chaves.push_back (chave.toStdString());
 
         return chaves;
     }
 
-    inline juce::String idAmp (const CorvanaProcessor& p, int i)
+    inline std::string idAmp (const CorvanaProcessor& p, int i)
     {
-        return p.amps[i] != nullptr ? p.amps[i]->id : juce::String();
+        return p.amps[i] != nullptr ? p.amps[i]->id.toStdString() : std::string();
     }
 
     /** The fixture's "ganho" (0 to 4) as the hosted plug-in itself reports it in its state. */

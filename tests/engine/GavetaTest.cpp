@@ -18,10 +18,10 @@ TEST (Gaveta, PedalRemovidoVoltaComOGanhoELigado)
     ASSERT_NEAR (edicao::ganhoDe (ganho), 3.0, 1.0e-4);
 
     p.removerPedal (1);
-    ASSERT_EQ (edicao::chavesDaGaveta (p), (juce::StringArray { "ganho" }));
+    ASSERT_EQ (edicao::chavesDaGaveta (p), (edicao::Lista { "ganho" }));
 
     p.adicionarPedal ("ganho", 0);
-    ASSERT_EQ (edicao::idsDaCadeia (p), (juce::StringArray { "ganho", "inversor" }));
+    ASSERT_EQ (edicao::idsDaCadeia (p), (edicao::Lista { "ganho", "inversor" }));
 
     const auto& voltou = *p.cadeia[0];
     EXPECT_NEAR (edicao::ganhoDe (voltou), 3.0, 1.0e-4);
@@ -41,20 +41,20 @@ TEST (Gaveta, AmpDoSlot1GuardaComSufixo)
     p.definirAmp (1, "amp-esquerdo");
     edicao::definirGanho (*p.amps[1], 2.5f);
     p.definirAmp (1, "");
-    ASSERT_EQ (edicao::chavesDaGaveta (p), (juce::StringArray { "amp-esquerdo#2" }));
+    ASSERT_EQ (edicao::chavesDaGaveta (p), (edicao::Lista { "amp-esquerdo#2" }));
 
     // Slot 0 looks under the bare identifier: defaults, and slot 1's entry stays.
     p.definirAmp (0, "amp-esquerdo");
     EXPECT_NEAR (edicao::ganhoDe (*p.amps[0]), 1.0, 1.0e-4);
-    EXPECT_EQ (edicao::chavesDaGaveta (p), (juce::StringArray { "amp-esquerdo#2" }));
+    EXPECT_EQ (edicao::chavesDaGaveta (p), (edicao::Lista { "amp-esquerdo#2" }));
 
     edicao::definirGanho (*p.amps[0], 0.5f);
     p.definirAmp (0, "");
-    EXPECT_EQ (edicao::chavesDaGaveta (p), (juce::StringArray { "amp-esquerdo", "amp-esquerdo#2" }));
+    EXPECT_EQ (edicao::chavesDaGaveta (p), (edicao::Lista { "amp-esquerdo", "amp-esquerdo#2" }));
 
     p.definirAmp (1, "amp-esquerdo");
     EXPECT_NEAR (edicao::ganhoDe (*p.amps[1]), 2.5, 1.0e-4);
-    EXPECT_EQ (edicao::chavesDaGaveta (p), (juce::StringArray { "amp-esquerdo" }));
+    EXPECT_EQ (edicao::chavesDaGaveta (p), (edicao::Lista { "amp-esquerdo" }));
 
     p.definirAmp (0, "amp-esquerdo");
     EXPECT_NEAR (edicao::ganhoDe (*p.amps[0]), 0.5, 1.0e-4);
@@ -114,16 +114,16 @@ TEST (Gaveta, ApagaSoAEntradaQueVolta)
     p.removerPedal (2);
     p.removerPedal (0);
     p.removerPedal (0);
-    EXPECT_EQ (edicao::chavesDaGaveta (p), (juce::StringArray { "atraso-64", "ganho", "inversor" }));
+    EXPECT_EQ (edicao::chavesDaGaveta (p), (edicao::Lista { "atraso-64", "ganho", "inversor" }));
 
     // An entry the store already holds is replaced, never duplicated.
     p.adicionarPedal ("ganho", 0);
     edicao::definirGanho (*p.cadeia[0], 4.0f);
     p.removerPedal (0);
-    EXPECT_EQ (edicao::chavesDaGaveta (p), (juce::StringArray { "atraso-64", "ganho", "inversor" }));
+    EXPECT_EQ (edicao::chavesDaGaveta (p), (edicao::Lista { "atraso-64", "ganho", "inversor" }));
 
     p.adicionarPedal ("inversor", 0);
-    EXPECT_EQ (edicao::chavesDaGaveta (p), (juce::StringArray { "atraso-64", "ganho" }));
+    EXPECT_EQ (edicao::chavesDaGaveta (p), (edicao::Lista { "atraso-64", "ganho" }));
 
     p.adicionarPedal ("ganho", 0);
     EXPECT_NEAR (edicao::ganhoDe (*p.cadeia[0]), 4.0, 1.0e-4);
