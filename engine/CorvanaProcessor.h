@@ -31,7 +31,11 @@
        call hosted plug-ins (their prepare and state calls need the message
        thread);
     2. travaCadeia: guards cadeia, amps, gaveta and the preparation of slots;
-    3. travaRender: guards listaRender; held only to swap the list.
+    3. travaRender: guards listaRender; held only to swap the list (and, with
+       it, a grown bypass ring) and to change a live slot's routing flags.
+    Slot::travaPreparo (one per slot) is held while a slot is prepared or given a
+    plug-in, after travaCadeia; the audio thread only tries it and passes a busy
+    slot over.
     travaRetrato (the audio thread's MIDI map snapshot) is taken alone;
     travaPendente guards only estadoPendente. Listeners are called only on the
     message thread and never while travaCadeia is held; the message loop never
