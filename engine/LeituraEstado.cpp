@@ -2,11 +2,7 @@
 #include "Base64Limitado.h"
 #include <cstring>
 
-#if ! JUCE_WINDOWS
- #include <fcntl.h>
- #include <sys/stat.h>
- #include <unistd.h>
-#endif
+#include "LeituraLimitada.h"
 
 namespace
 {
@@ -17,62 +13,6 @@ namespace
     // cost quadratic time. A board has a few dozen elements of a few attributes.
     constexpr int atributosNoDocumento = 20000;
     constexpr int elementosNoDocumento = 20000;
-
-    /** Reads a whole regular file of at most tamanhoMaximo bytes. The file is
-        opened without blocking and checked on the open handle, so a FIFO or a
-        device (even one swapped in after a look at the path) is refused instead
-        of hanging or streaming forever. */
-    bool lerArquivoRegular (const juce::File& arquivo, size_t tamanhoMaximo, juce::MemoryBlock& destino)
-    {
-        destino.reset();
-
-       #if JUCE_WINDOWS
-        if (! arquivo.existsAsFile() || arquivo.getSize() > (juce::int64) tamanhoMaximo)
-            return false;
-
-        juce::FileInputStream entrada (arquivo);
-
-        if (! entrada.openedOk())
-            return false;
-
-        entrada.readIntoMemoryBlock (destino, (ssize_t) tamanhoMaximo + 1);
-        return destino.getSize() <= tamanhoMaximo;
-       #else
-        const int fd = ::open (arquivo.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-
-        if (fd < 0)
-            return false;
-
-        struct stat info {};
-        bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && (juce::uint64) info.st_size <= tamanhoMaximo;
-
-        if (ok)
-        {
-            // The size may change while reading: never take more than the cap.
-            juce::MemoryOutputStream saida (destino, false);
-            char pedaco[65536];
-
-            for (;;)
-            {
-                const auto lidos = ::read (fd, pedaco, sizeof (pedaco));
-
-                if (lidos < 0)      { ok = false; break; }
-                if (lidos == 0)     break;
-
-                saida.write (pedaco, (size_t) lidos);
-
-                if (saida.getDataSize() > tamanhoMaximo) { ok = false; break; }
-            }
-        }
-
-        ::close (fd);
-
-        if (! ok)
-            destino.reset();
-
-        return ok;
-       #endif
-    }
 
     bool comecaCom (juce::String::CharPointerType p, const char* prefixo) noexcept
     {
@@ -96,13 +36,12 @@ namespace
         return false;
     }
 
-    /** True when the text nests elements no deeper than the limit and holds no
-        more than elementosNoDocumento elements and atributosNoDocumento
-        attributes. Linear, no recursion, and
-        stricter than the parser: a document type declaration (entity
-        definitions) is refused, and every "<" followed by a name counts as an
-        opening tag unless the tag closes itself. */
-    bool xmlDentroDoLimite (const juce::String& texto, int limite)
+    /** True when the text holds no more than elementosNoDocumento elements and
+        atributosNoDocumento attributes (and, again, nests no deeper than the
+        limit). Linear, no recursion; every "<" followed by a name counts as an
+        opening tag unless the tag closes itself. The structure itself is
+        checked by LeituraLimitada::xmlDentroDoLimite. */
+    bool nomesDentroDoLimite (const juce::String& texto, int limite)
     {
         int profundidade = 0, atributos = 0, elementos = 0;
 
@@ -169,7 +108,8 @@ namespace
 std::unique_ptr<juce::XmlElement> LeituraEstado::xmlDoTexto (const juce::String& texto)
 {
     if ((size_t) texto.getNumBytesAsUTF8() > tamanhoMaximo
-        || ! xmlDentroDoLimite (texto, profundidadeMaxima))
+        || ! LeituraLimitada::xmlDentroDoLimite (texto, profundidadeMaxima)
+        || ! nomesDentroDoLimite (texto, profundidadeMaxima))
         return nullptr;
 
     juce::XmlDocument documento (texto);
@@ -190,29 +130,24 @@ std::unique_ptr<juce::XmlElement> LeituraEstado::xmlDoBloco (const void* dados, 
     if (comprimento == 0 || comprimento > tamanhoMaximo)
         return nullptr;
 
+    // A juce::String over broken UTF-8 lets a character walk step past the end of
+    // the text (a lead byte that promises more bytes than are left).
     const auto* texto = static_cast<const char*> (dados) + 8;
+
+    if (! juce::CharPointer_UTF8::isValidString (texto, (int) comprimento))
+        return nullptr;
+
     return xmlDoTexto (juce::String::fromUTF8 (texto, (int) comprimento));
 }
 
 std::unique_ptr<juce::XmlElement> LeituraEstado::xmlDoArquivo (const juce::File& arquivo)
 {
-    juce::MemoryBlock bytes;
+    juce::String texto;
 
-    if (! lerArquivoRegular (arquivo, tamanhoMaximo, bytes) || bytes.getSize() == 0)
+    if (LeituraLimitada::lerTexto (arquivo, tamanhoMaximo, texto) != LeituraLimitada::Resultado::lido)
         return nullptr;
 
-    const auto* dados = static_cast<const char*> (bytes.getData());
-    const auto n = bytes.getSize();
-
-    // UTF-8 only (the framework writes presets so); a byte-order mark is dropped.
-    const bool marca = n >= 3 && (juce::uint8) dados[0] == 0xef && (juce::uint8) dados[1] == 0xbb && (juce::uint8) dados[2] == 0xbf;
-    const auto* inicio = dados + (marca ? 3 : 0);
-    const auto tamanho = n - (marca ? 3 : 0);
-
-    if (! juce::CharPointer_UTF8::isValidString (inicio, (int) tamanho))
-        return nullptr;
-
-    return xmlDoTexto (juce::String::fromUTF8 (inicio, (int) tamanho));
+    return xmlDoTexto (texto);
 }
 
 juce::ValueTree LeituraEstado::arvoreDeXml (const juce::XmlElement& xml)

@@ -7,10 +7,12 @@
     Reading a board state that came from outside (a host project or a preset
     file) without trusting it: anyone can write one, so every step is bounded.
 
-    - The XML is checked for size and nesting depth before the framework's
-      parser sees it (that parser recurses without a limit), a file is read
-      only when it is a regular file under the size cap, and a host block's
-      length field is checked against the block.
+    - The XML is checked for size, nesting depth (LeituraLimitada: the
+      framework's parser recurses without a limit) and the number of element
+      and attribute names (each is interned in a global sorted pool, so
+      hundreds of thousands cost quadratic time) before the parser sees it; a
+      file is read only when it is a regular file under the size cap, and a
+      host block's length field is checked against the block.
     - The XML becomes a juce::ValueTree here rather than through
       juce::ValueTree::fromXml, which decodes any attribute named "base64:..."
       with the framework's unbounded base-64 reader and asserts on text

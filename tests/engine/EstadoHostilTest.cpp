@@ -191,7 +191,19 @@ TEST (EstadoHostil, CabecalhoDoBlocoMentindoNaoDerruba)
         p.setStateInformation (bloco.getData(), tamanho);
 
     p.setStateInformation (nullptr, 100);
-    SUCCEED();
+
+    // Broken UTF-8 whose last byte promises more: never read past the block.
+    CorvanaProcessor q;
+    juce::MemoryBlock quebrado;
+    {
+        juce::MemoryOutputStream saida (quebrado, false);
+        saida.writeInt (0x21324356);
+        saida.writeInt ((int) texto.getNumBytesAsUTF8() + 1);
+        saida.write (texto.toRawUTF8(), texto.getNumBytesAsUTF8());
+        saida.writeByte ((char) 0xf0);
+    }
+    q.setStateInformation (quebrado.getData(), (int) quebrado.getSize());
+    EXPECT_TRUE (q.cadeia.empty());
 }
 
 TEST (EstadoHostil, MilhoesDeNomesNaoTravam)
