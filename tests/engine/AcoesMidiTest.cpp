@@ -8,16 +8,6 @@
 
 namespace
 {
-    // This file is the first of the test executable, so this list is made before
-    // any test registers with GoogleTest. JUCE's StringArray leak counter is then
-    // older than GoogleTest's registry and outlives it: the parameter tables that
-    // hold StringArrays are freed with the registry after main returns, and a
-    // younger counter would already be gone and report them all as leaks.
-    const juce::StringArray contadorDeVazamentoAntesDoRegistro { "" };
-}
-
-namespace
-{
     constexpr int blocoTeste = 64;
 
     void tocar (CorvanaProcessor& p, const juce::MidiMessage& mensagem)
