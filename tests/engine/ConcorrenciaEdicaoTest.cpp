@@ -38,15 +38,20 @@ namespace
     constexpr int partes[7] = { 180, 140, 300, 220, 100, 30, 30 };
 #endif
 
-    /** The bundle that comes and goes: refreshes alternately find it missing and
-        installed, so pedals added while it is missing get their plug-in in a
-        refresh while the audio runs. */
-    const char* const pacoteVaiEVolta = "Atraso128";
-    const char* const idVaiEVolta = "atraso-128";
+    /** The bundles that come and go: refreshes alternately find them missing and
+        installed, so pedals added while they are missing get their plug-in in a
+        refresh while the audio runs (a plain pedal with latency and a split). */
+    const char* const pacotesVaiEVolta[] { "Atraso128", "DivisorRecusa" };
+    const char* const idsVaiEVolta[] { "atraso-128", "divisor-recusa" };
+
+    bool vaiEVolta (const Slot& vaga)
+    {
+        return vaga.id == idsVaiEVolta[0] || vaga.id == idsVaiEVolta[1];
+    }
 
     const char* const pedaisDoTeste[] { "ganho", "inversor", "atraso-64", "atraso-256", "mono",
                                         "mono-estereo", "divisor", "juncao", "pedal-midi",
-                                        idVaiEVolta, "nao-instalado" };
+                                        "atraso-128", "divisor-recusa", "nao-instalado" };
     const char* const ampsDoTeste[] { "", "amp-esquerdo", "amp-direito", "amp-esquerdo-100", "amp-direito-300" };
 
     template <typename T, size_t n>
@@ -240,20 +245,23 @@ TEST (Concorrencia, EdicoesAleatoriasComAudioRodando)
                 // that had none while the audio thread keeps rendering.
                 instalado = ! instalado;
 
-                if (instalado)
-                    EXPECT_TRUE (FixturesPedais::instalarFixture (pacoteVaiEVolta).isDirectory());
-                else
-                    AmbienteTeste::pastaPedaisUsuario().getChildFile (juce::String (pacoteVaiEVolta) + ".vst3").deleteRecursively();
+                for (auto* pacote : pacotesVaiEVolta)
+                {
+                    if (instalado)
+                        EXPECT_TRUE (FixturesPedais::instalarFixture (pacote).isDirectory());
+                    else
+                        AmbienteTeste::pastaPedaisUsuario().getChildFile (juce::String (pacote) + ".vst3").deleteRecursively();
+                }
 
                 int semPlugin = 0;
 
                 for (auto& vaga : p.cadeia)
-                    semPlugin += (vaga->id == idVaiEVolta && vaga->plugin == nullptr) ? 1 : 0;
+                    semPlugin += (vaiEVolta (*vaga) && vaga->plugin == nullptr) ? 1 : 0;
 
                 p.reescanearPedais();
 
                 for (auto& vaga : p.cadeia)
-                    semPlugin -= (vaga->id == idVaiEVolta && vaga->plugin == nullptr) ? 1 : 0;
+                    semPlugin -= (vaiEVolta (*vaga) && vaga->plugin == nullptr) ? 1 : 0;
 
                 preenchidosNoReescan += semPlugin;
                 break;
@@ -262,7 +270,7 @@ TEST (Concorrencia, EdicoesAleatoriasComAudioRodando)
             {
                 // A pedal whose bundle is missing right now, so the next install fills it.
                 if (! instalado)
-                    p.adicionarPedal (idVaiEVolta, aleatorio.nextInt (n + 1));
+                    p.adicionarPedal (sortear (aleatorio, idsVaiEVolta), aleatorio.nextInt (n + 1));
                 break;
             }
         }

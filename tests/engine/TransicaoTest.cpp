@@ -140,19 +140,52 @@ TEST (Transicao, PedalDesligadoComLatenciaAindaAtrasa)
     }
 }
 
-TEST (Transicao, DesligarPedalComLatenciaNaoMisturaAtrasadoComDireto)
+TEST (Transicao, DesligarComLatenciaNaoMudaOTempo)
 {
-    // Constant input through a 128-sample delay: once the delay is full, wet and dry
-    // are the same signal, so switching off is seamless.
+    // A ramp shows timing: wet and dry of a pedal that only delays are the same
+    // signal when the dry one is delayed by the pedal's latency, so switching the
+    // pedal off (or a split that reports latency) must leave the output untouched.
     ASSERT_TRUE (FixturesPedais::instalarFixture ("Atraso128").isDirectory());
-    BoardTeste board;
-    auto& vaga = board.adicionar ("atraso-128");
-    board.preparar (48000.0, 64);
-    board.processar (constante (512, 0.5f), 64);
+    ASSERT_TRUE (FixturesPedais::instalarFixture ("Juncao").isDirectory());
+    ASSERT_TRUE (FixturesPedais::instalarVariante ("Divisor", "DivisorLento",
+        R"({"comportamento":"divisor","ganhoB":1,"latencia":32})",
+        R"({"id":"divisor-lento","nome":"Divisor Lento","estereo":true,"roteamento":"divisor"})").isDirectory());
 
-    vaga.ligado = false;
-    const auto saida = board.processar (constante (1024, 0.5f), 64);
+    struct Caso { const char* nome; std::vector<const char*> cadeia; int desligar; int latencia; float ganho; };
+    const Caso casos[] = {
+        { "pedal", { "atraso-128" }, 0, 128, 1.0f },
+        { "divisor", { "divisor-lento", "juncao" }, 0, 32, 2.0f },
+    };
 
-    for (int k = 0; k < 1024; ++k)
-        ASSERT_EQ (saida.getSample (0, k), 0.5f) << "amostra " << k;
+    for (auto& caso : casos)
+    {
+        SCOPED_TRACE (caso.nome);
+        BoardTeste board;
+
+        for (auto* id : caso.cadeia)
+            board.adicionar (id);
+
+        board.preparar (48000.0, 64);
+        ASSERT_EQ (board.processador->getLatencySamples(), caso.latencia);
+
+        constexpr int total = 4096;
+        juce::AudioBuffer<float> rampa (2, total);
+
+        for (int canal = 0; canal < 2; ++canal)
+            for (int k = 0; k < total; ++k)
+                rampa.setSample (canal, k, (float) k * 0.001f);
+
+        const int troca = 1024;
+        juce::AudioBuffer<float> antes (rampa.getArrayOfWritePointers(), 2, 0, troca);
+        juce::AudioBuffer<float> depois (rampa.getArrayOfWritePointers(), 2, troca, total - troca);
+        const auto a = board.processar (antes, 64);
+        board.processador->cadeia[(size_t) caso.desligar]->ligado = false;
+        const auto b = board.processar (depois, 64);
+
+        for (int k = caso.latencia; k < total; ++k)
+        {
+            const float obtido = k < troca ? a.getSample (0, k) : b.getSample (0, k - troca);
+            ASSERT_EQ (obtido, caso.ganho * ((float) (k - caso.latencia) * 0.001f)) << "amostra " << k;
+        }
+    }
 }

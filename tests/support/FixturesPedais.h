@@ -3,34 +3,28 @@
 #include <juce_core/juce_core.h>
 
 #include "AmbienteTeste.h"
+#include "fixtures/Fixtures.h"
 
 /**
     Puts fixture pedal bundles (built into CORVANA_PASTA_FIXTURES, see
     tests/fixtures/README.md) into the running test's user pedal folder, where a
-    CorvanaProcessor constructed afterwards finds them. Header-only: the folder is
-    a definition of the test executables. Message thread (the test's thread).
+    CorvanaProcessor constructed afterwards finds them, as they are or as variants
+    with their own behaviour and sheet. Header-only: the fixture folder is a
+    definition of the test executables. Message thread (the test's thread).
 */
 namespace FixturesPedais
 {
     /** The folder where the build assembles the fixture bundles. */
     inline juce::File pastaFixtures()
     {
-        return juce::File (CORVANA_PASTA_FIXTURES);
+        return Fixtures::pasta();
     }
 
     /** Copies the built bundle nome.vst3 into AmbienteTeste::pastaPedaisUsuario();
-        returns the copy, or an invalid File when it could not. A copy, never a link:
-        the module finds its own bundle through its resolved path. */
+        returns the copy, or an invalid File when it could not. */
     inline juce::File instalarFixture (const juce::String& nome)
     {
-        const auto origem = pastaFixtures().getChildFile (nome + ".vst3");
-        const auto destino = AmbienteTeste::pastaPedaisUsuario();
-        const auto copia = destino.getChildFile (origem.getFileName());
-
-        if (! origem.isDirectory() || ! destino.createDirectory() || ! origem.copyDirectoryTo (copia))
-            return {};
-
-        return copia;
+        return Fixtures::instalar (nome, AmbienteTeste::pastaPedaisUsuario());
     }
 
     /** Installs a copy of the bundle base under a new name, with its own behaviour
