@@ -23,11 +23,11 @@ void CorvanaProcessor::guardarNaGaveta()
     const juce::ScopedLock trava (travaCadeia);
 
     for (auto& vaga : cadeia)
-        gaveta[chaveGaveta (0, vaga->id)] = estadoDaVaga (*vaga);
+        gaveta.insert_or_assign (chaveGaveta (0, vaga->id), estadoDaVaga (*vaga));
 
     for (int i = 0; i < 2; ++i)
         if (amps[i] != nullptr)
-            gaveta[chaveGaveta (i, amps[i]->id)] = estadoDaVaga (*amps[i]);
+            gaveta.insert_or_assign (chaveGaveta (i, amps[i]->id), estadoDaVaga (*amps[i]));
 }
 
 void CorvanaProcessor::aplicarEstado (const juce::ValueTree& arvore, bool formaHost)
@@ -53,7 +53,9 @@ void CorvanaProcessor::aplicarEstado (const juce::ValueTree& arvore, bool formaH
 
         auto novaVaga = [this] (const LeituraEstado::ElementoVaga& e)
         {
-            auto vaga = criarVaga (e.id, &e.estado, e.ligado);
+            // Empty settings are no settings (and copying an empty juce::MemoryBlock
+            // hands memcpy a null pointer).
+            auto vaga = criarVaga (e.id, e.estado.isEmpty() ? nullptr : &e.estado, e.ligado);
 
             if (vaga->plugin == nullptr)
                 vaga->nome = e.nome;
@@ -68,7 +70,7 @@ void CorvanaProcessor::aplicarEstado (const juce::ValueTree& arvore, bool formaH
             if (tipo != juce::Identifier ("Pedal") && tipo != juce::Identifier ("Amp") && tipo != juce::Identifier ("Gaveta"))
                 continue;
 
-            const auto e = LeituraEstado::lerElemento (filho);
+            auto e = LeituraEstado::lerElemento (filho);
 
             if (e.id.isEmpty())
                 continue;
@@ -77,7 +79,7 @@ void CorvanaProcessor::aplicarEstado (const juce::ValueTree& arvore, bool formaH
             {
                 if (const auto* ficha = catalogo.encontrar (e.id); ficha != nullptr && ficha->ehAmp)
                 {
-                    gaveta[e.id] = e.estado;
+                    gaveta.insert_or_assign (e.id, std::move (e.estado));
                     continue;
                 }
 
@@ -109,7 +111,7 @@ void CorvanaProcessor::aplicarEstado (const juce::ValueTree& arvore, bool formaH
             }
             else
             {
-                gaveta[e.id] = e.estado;
+                gaveta.insert_or_assign (e.id, std::move (e.estado));
             }
         }
 

@@ -29,6 +29,12 @@ namespace
         p.setStateInformation (bloco.getData(), (int) bloco.getSize());
     }
 
+    // juce::MemoryBlock's own comparison hands memcmp a null pointer for empty blocks.
+    bool iguais (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    {
+        return a.getSize() == b.getSize() && (a.getSize() == 0 || a == b);
+    }
+
     juce::File presetCom (const juce::String& nome, const juce::String& texto)
     {
         auto pasta = CorvanaProcessor::pastaPresets();
@@ -53,8 +59,8 @@ TEST (EstadoHostil, Base64IgualAoDoFrameworkNosTextosQueEleEscreve)
         juce::MemoryBlock nosso, doFramework;
         ASSERT_TRUE (Base64Limitado::decodificar (texto, nosso));
         ASSERT_TRUE (doFramework.fromBase64Encoding (texto));
-        EXPECT_EQ (nosso, original);
-        EXPECT_EQ (nosso, doFramework);
+        EXPECT_TRUE (iguais (nosso, original));
+        EXPECT_TRUE (iguais (nosso, doFramework));
     }
 }
 
