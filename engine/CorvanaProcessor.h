@@ -331,8 +331,7 @@ public:
     void reconstruirRender();
 
     /** Sizes and clears the delay lines of the bypass and of the two amplifiers for
-        tamanhoBloco, starts the bypass crossfade at the current "bypass" value and
-        keeps the four parameters' raw values for processBlock (valoresParametros).
+        tamanhoBloco and starts the bypass crossfade at the current "bypass" value.
         Called by prepareToPlay (travaCadeia held, audio not running) before reconstruirRender. */
     void prepararLinhasAtraso();
 
@@ -392,7 +391,6 @@ public:
     float transicaoBypass = 0.0f;                  ///< bypass crossfade, 0 = board heard, 1 = bypassed; audio thread
     juce::AudioBuffer<float> anelAmps;             ///< alignment ring of the two amplifiers, 2 x 8192 (0 left, 1 right); audio thread
     int posicaoAnelAmps = 0;                       ///< write position in anelAmps; audio thread
-    std::atomic<float>* valoresParametros[4] {};   ///< raw values of "entrada", "saida", "bypass", "entrada_canais"; set by prepararLinhasAtraso
 
     //==============================================================================
     // MIDI dispatch (message thread)

@@ -48,10 +48,10 @@ void CorvanaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         return;
     }
 
-    ganhoEntrada.setTargetValue (ganhoDoParametro (valoresParametros[0]));
-    ganhoSaida.setTargetValue (ganhoDoParametro (valoresParametros[1]));
-    const bool bypass = valorDoParametro (valoresParametros[2]) > 0.5f;
-    const int modo = (int) valorDoParametro (valoresParametros[3]);
+    ganhoEntrada.setTargetValue (ganhoDoParametro (brutoEntrada));
+    ganhoSaida.setTargetValue (ganhoDoParametro (brutoSaida));
+    const bool bypass = valorDoParametro (brutoBypass) > 0.5f;
+    const int modo = (int) valorDoParametro (brutoCanais);
 
     const bool renderLivre = travaRender.tryEnter();
 
@@ -232,13 +232,6 @@ void CorvanaProcessor::renderizarTrecho (int inicio, int m) noexcept
 
 void CorvanaProcessor::prepararLinhasAtraso()
 {
-    // Found by name once here: the lookup walks a map of strings, too slow to repeat
-    // on every block.
-    valoresParametros[0] = parametros.getRawParameterValue ("entrada");
-    valoresParametros[1] = parametros.getRawParameterValue ("saida");
-    valoresParametros[2] = parametros.getRawParameterValue ("bypass");
-    valoresParametros[3] = parametros.getRawParameterValue ("entrada_canais");
-
     bufferSeco.setSize (2, tamanhoBloco);
     bufferSeco.clear();
 
@@ -251,7 +244,7 @@ void CorvanaProcessor::prepararLinhasAtraso()
     posicaoAnelBypass = 0;
 
     // A board prepared while bypassed starts bypassed, without a fade.
-    transicaoBypass = valorDoParametro (valoresParametros[2]) > 0.5f ? 1.0f : 0.0f;
+    transicaoBypass = valorDoParametro (brutoBypass) > 0.5f ? 1.0f : 0.0f;
 }
 
 void CorvanaProcessor::atrasarParaBypass (int m, bool ler) noexcept
