@@ -111,6 +111,26 @@ namespace
         medir (estado, tamanhos, true);
     }
 
+    // What the hosted plug-in alone spends answering for a 1 MiB settings block: the
+    // part of the check the board cannot avoid, since it must ask every plug-in.
+    void BM_EstadoDoPluginSozinho1MiB (benchmark::State& estado)
+    {
+        auto p = boardCom ({ (size_t) 1 << 20 }, true);
+
+        if (p->cadeia.empty() || p->cadeia[0]->plugin == nullptr)
+        {
+            estado.SkipWithError ("fixture pedal not loaded");
+            return;
+        }
+
+        for (auto _ : estado)
+        {
+            juce::MemoryBlock bloco;
+            p->cadeia[0]->plugin->getStateInformation (bloco);
+            benchmark::DoNotOptimize (bloco.getData());
+        }
+    }
+
     // The same without plug-ins: what the board itself spends (tree, base-64, text, hash).
     void BM_ModificadoOitoVagasSemPlugin4KiB (benchmark::State& estado)
     {
@@ -125,6 +145,7 @@ namespace
 
 BENCHMARK (BM_ModificadoOitoPedais4KiB)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ModificadoSetePedais4KiBEUm1MiB)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EstadoDoPluginSozinho1MiB)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ModificadoOitoVagasSemPlugin4KiB)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ModificadoUmaVagaSemPlugin1MiB)->Unit (benchmark::kMillisecond);
 

@@ -208,6 +208,13 @@ public:
     // form, the current preset and one "Gaveta" per remembered entry. Everything
     // read back from a host or a file goes through LeituraEstado (bounded sizes,
     // depth and base-64, non-finite numbers as absent).
+    //
+    // Host threads: setStateInformation replaces the parameters at once and
+    // leaves the board pending for the message thread. getStateInformation
+    // answers a pending state on the calling thread; otherwise, off the message
+    // thread, it runs the whole build on the message thread (hosted VST3
+    // plug-ins answer for their settings only there) and holds none of our locks
+    // while it waits, so it cannot deadlock with an edit or a modified check.
 
     /** The board state tree. Host form (true): all four parameters, "preset" and
         the "Gaveta" entries; preset form (false): only "entrada" and "saida", no
@@ -220,8 +227,11 @@ public:
         framework's base-64). The caller holds travaCadeia. */
     juce::ValueTree criarNoVaga (const juce::String& tipo, const Slot& vaga);
 
-    /** Hash of the preset form as XML text (String::hashCode64); the same board
-        gives the same hash within one run. Takes travaCadeia. Message thread. */
+    /** Hash of the preset form as XML text (String::hashCode64), with each
+        settings block written as its size and a 64-bit hash of its bytes rather
+        than its base-64 text, so a megabyte of plug-in settings costs one pass.
+        The same board gives the same hash within one run; it is never stored.
+        Takes travaCadeia. Message thread. */
     juce::uint64 hashEstado();
 
     /** Whether the current preset differs from what was loaded, saved or

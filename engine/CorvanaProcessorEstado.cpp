@@ -24,6 +24,89 @@ namespace
 
         return copia;
     }
+
+    /** FNV-1a over the bytes, 64-bit. */
+    juce::uint64 hashBytes (const juce::MemoryBlock& bloco) noexcept
+    {
+        juce::uint64 h = 14695981039346656037ull;
+        const auto* b = static_cast<const juce::uint8*> (bloco.getData());
+
+        for (size_t i = 0; i < bloco.getSize(); ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
+
+        return h;
+    }
+
+    juce::ValueTree noVaga (CorvanaProcessor& p, const juce::String& tipo, const Slot& vaga, bool resumirAjustes)
+    {
+        const auto estado = p.estadoDaVaga (vaga);
+
+        juce::ValueTree no (tipo);
+        no.setProperty ("id", vaga.id, nullptr);
+        no.setProperty ("nome", vaga.nome, nullptr);
+        no.setProperty ("ligado", vaga.ligado.load(), nullptr);
+
+        if (const int caminho = vaga.caminho.load(); caminho != 0)
+            no.setProperty ("caminho", caminho, nullptr);
+
+        if (resumirAjustes)
+            no.setProperty ("estado", juce::String ((juce::int64) estado.getSize()) + ":"
+                                          + juce::String::toHexString ((juce::int64) hashBytes (estado)), nullptr);
+        else
+            no.setProperty ("estado", estado.toBase64Encoding(), nullptr);
+        return no;
+    }
+
+    /** The state tree; with resumirAjustes each "estado" is replaced by the block's
+        size and a 64-bit hash of its bytes (for hashEstado: the same board gives
+        the same text, without encoding and formatting megabytes of settings). */
+    juce::ValueTree montarArvore (CorvanaProcessor& p, bool formaHost, bool resumirAjustes)
+    {
+        juce::ValueTree arvore (raiz);
+        const juce::ScopedLock trava (p.travaCadeia);
+
+        arvore.setProperty ("versao", 3, nullptr);
+
+        auto params = p.parametros.copyState();
+
+        if (! formaHost)
+            for (int i = params.getNumChildren(); --i >= 0;)
+            {
+                const auto id = params.getChild (i).getProperty ("id").toString();
+
+                if (id == "bypass" || id == "entrada_canais")
+                    params.removeChild (i, nullptr);
+            }
+
+        if (params.isValid())
+            arvore.appendChild (params, nullptr);
+
+        for (auto& vaga : p.cadeia)
+            arvore.appendChild (noVaga (p, "Pedal", *vaga, resumirAjustes), nullptr);
+
+        for (int i = 0; i < 2; ++i)
+            if (p.amps[i] != nullptr)
+            {
+                auto no = noVaga (p, "Amp", *p.amps[i], resumirAjustes);
+                no.setProperty ("vaga", i, nullptr);
+                arvore.appendChild (no, nullptr);
+            }
+
+        if (formaHost)
+        {
+            arvore.setProperty ("preset", p.nomePreset, nullptr);
+
+            for (auto& [chave, bloco] : p.gaveta)
+            {
+                juce::ValueTree no ("Gaveta");
+                no.setProperty ("id", chave, nullptr);
+                no.setProperty ("estado", bloco.toBase64Encoding(), nullptr);
+                arvore.appendChild (no, nullptr);
+            }
+        }
+
+        return arvore;
+    }
 }
 
 juce::MemoryBlock CorvanaProcessor::estadoDaVaga (const Slot& vaga)
@@ -38,71 +121,20 @@ juce::MemoryBlock CorvanaProcessor::estadoDaVaga (const Slot& vaga)
 
 juce::ValueTree CorvanaProcessor::criarNoVaga (const juce::String& tipo, const Slot& vaga)
 {
-    const auto estado = estadoDaVaga (vaga);
-
-    juce::ValueTree no (tipo);
-    no.setProperty ("id", vaga.id, nullptr);
-    no.setProperty ("nome", vaga.nome, nullptr);
-    no.setProperty ("ligado", vaga.ligado.load(), nullptr);
-
-    if (const int caminho = vaga.caminho.load(); caminho != 0)
-        no.setProperty ("caminho", caminho, nullptr);
-
-    no.setProperty ("estado", estado.toBase64Encoding(), nullptr);
-    return no;
+    return noVaga (*this, tipo, vaga, false);
 }
 
 juce::ValueTree CorvanaProcessor::construirEstado (bool formaHost)
 {
-    juce::ValueTree arvore (raiz);
-    const juce::ScopedLock trava (travaCadeia);
-
-    arvore.setProperty ("versao", 3, nullptr);
-
-    auto params = parametros.copyState();
-
-    if (! formaHost)
-        for (int i = params.getNumChildren(); --i >= 0;)
-        {
-            const auto id = params.getChild (i).getProperty ("id").toString();
-
-            if (id == "bypass" || id == "entrada_canais")
-                params.removeChild (i, nullptr);
-        }
-
-    if (params.isValid())
-        arvore.appendChild (params, nullptr);
-
-    for (auto& vaga : cadeia)
-        arvore.appendChild (criarNoVaga ("Pedal", *vaga), nullptr);
-
-    for (int i = 0; i < 2; ++i)
-        if (amps[i] != nullptr)
-        {
-            auto no = criarNoVaga ("Amp", *amps[i]);
-            no.setProperty ("vaga", i, nullptr);
-            arvore.appendChild (no, nullptr);
-        }
-
-    if (formaHost)
-    {
-        arvore.setProperty ("preset", nomePreset, nullptr);
-
-        for (auto& [chave, bloco] : gaveta)
-        {
-            juce::ValueTree no ("Gaveta");
-            no.setProperty ("id", chave, nullptr);
-            no.setProperty ("estado", bloco.toBase64Encoding(), nullptr);
-            arvore.appendChild (no, nullptr);
-        }
-    }
-
-    return arvore;
+    return montarArvore (*this, formaHost, false);
 }
 
 juce::uint64 CorvanaProcessor::hashEstado()
 {
-    const auto xml = construirEstado (false).createXml();
+    // The preset form with each settings block summed up as its size and hash:
+    // the same board gives the same text, and a megabyte of settings costs one pass
+    // over its bytes instead of its base-64 text and XML formatting.
+    const auto xml = montarArvore (*this, false, true).createXml();
 
     if (xml == nullptr)
         return 0;
