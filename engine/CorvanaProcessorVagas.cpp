@@ -39,7 +39,8 @@ std::unique_ptr<Slot> CorvanaProcessor::criarVaga (const juce::String& id, const
     vaga->id = id;
     vaga->ligado = ligado;
 
-    if (estadoGuardado != nullptr)
+    // JUCE copies an empty block with a null source pointer, which memcpy does not allow.
+    if (estadoGuardado != nullptr && estadoGuardado->getSize() > 0)
         vaga->estado = *estadoGuardado;
 
     const auto* ficha = catalogo.encontrar (id);

@@ -21,6 +21,11 @@ juce::File Plataforma::pastaDeVariavel (const char* nome)
 
 juce::File Plataforma::pastaMusica()
 {
+    // With no home folder (HOME empty or "/"), JUCE answers "/Music": that is no
+    // Music folder of this user.
+    if (ehRaizOuInvalida (juce::File::getSpecialLocation (juce::File::userHomeDirectory)))
+        return {};
+
     const auto musica = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
     return ehRaizOuInvalida (musica) ? juce::File() : musica;
 }
@@ -52,11 +57,13 @@ juce::Array<juce::File> Plataforma::pastasPedais()
         pastas.add (juce::File ("/usr/local/lib/vst3"));
     }
 
-    const auto local = pastaDeVariavel ("LOCALAPPDATA");
-
-    if (local != juce::File())
+    if (juce::SystemStats::getEnvironmentVariable ("LOCALAPPDATA", {}).isNotEmpty())
     {
-        pastas.add (local.getChildFile ("Programs").getChildFile ("Common").getChildFile ("VST3"));
+        // Set but unusable (relative, or the root of the disk): no folder at all.
+        const auto local = pastaDeVariavel ("LOCALAPPDATA");
+
+        if (local != juce::File())
+            pastas.add (local.getChildFile ("Programs").getChildFile ("Common").getChildFile ("VST3"));
     }
     else
     {

@@ -49,6 +49,12 @@ setsid jackd -n "$servidor" --no-realtime -d dummy -r 48000 -p 64 > "$casa/jackd
 grupos+=($!)
 
 if ! timeout 20 "$sonda" esperar 15; then
+    # JACK keeps at most eight servers in its shared registry; servers killed
+    # without their clean-up (an interrupted earlier run) can fill it up.
+    if grep -q "Too many servers already active" "$casa/jackd.txt" 2>/dev/null; then
+        echo "skipped: JACK's server registry is full of stale servers (remove /dev/shm/jack-shm-registry when no jackd runs)"
+        exit 77
+    fi
     echo "jackd did not start"
     mostrar
     exit 1
