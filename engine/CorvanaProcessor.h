@@ -411,6 +411,55 @@ public:
     /** Copies the MIDI map and the learn state into retratoMidi for the audio thread. */
     void publicarRetratoMidi();
 
+    //==============================================================================
+    // MIDI actions and learn (message thread)
+    //
+    // Action keys: "pedal:" + catalogue identifier, "amp:0", "amp:1", "bypass",
+    // "tap", "preset:prox", "preset:ant", "preset:=" + preset name. A press is a
+    // value of 64 or more; anything else is a release.
+
+    /** Message thread, travaCadeia not held; called by despacharMidi for each
+        binding whose trigger matches the event. Runs the binding's action: pedal
+        and amplifier keys switch the slots' atomic on/off flags (toggle on a press,
+        or follow the value in follow mode), "bypass" drives the board's bypass
+        parameter, "tap" taps at the event's time, the preset keys load a preset.
+        "amp:" keys other than exactly "amp:0" and "amp:1" switch nothing, and a
+        "preset:=" name loads only a file that is in the preset list. */
+    void executarAcao (const LigacaoMidi& ligacao, const EventoMidi& evento);
+
+    /** Message thread. Starts MIDI learn for this action key (replacing a pending
+        one), or stops learning when the key is empty; republishes the snapshot so
+        the audio thread withholds the controller's messages meanwhile, then calls
+        Ouvinte::midiMudou. */
+    void definirAlvoAprendizado (const juce::String& chave);
+
+    /** Message thread. After the screen changed mapaMidi itself: writes the map
+        file, republishes the snapshot, then calls Ouvinte::midiMudou. */
+    void mapaMidiAlterado();
+
+    //==============================================================================
+    // Tap tempo (message thread)
+
+    /** The longest pause between two taps, in ms, that still counts as one tempo. */
+    static constexpr double pausaMaximaTapMs = 3000.0;
+
+    /** Message thread, travaCadeia not held. Records one tap at this time in ms on
+        Plataforma::milissegundos (a negative time means now; a time that is not a
+        finite number is ignored), derives periodoTapMs from the last four taps,
+        writes it into the pedals (aplicarTapNosPedais) and calls Ouvinte::midiMudou. */
+    void registrarTap (double tempoMs);
+
+    /** Message thread, travaCadeia not held (taken here). Writes the current tap
+        period into the time parameter of every chain pedal whose sheet names one,
+        scaled by its subdivision factor and clamped to the sheet's limits, as text
+        with one decimal ("375.0") parsed by the pedal itself. Amplifier slots are
+        never written. Nothing happens while there is no period. */
+    void aplicarTapNosPedais();
+
+    /** Any thread. A time in ms as text with exactly one decimal and a point, never
+        scientific and never the process locale's decimal comma: 375 gives "375.0". */
+    static juce::String textoTempoTap (float ms);
+
 private:
     /** The parameters' raw values, looked up once; read by the audio thread. */
     std::atomic<float>* brutoEntrada = nullptr;
