@@ -91,6 +91,8 @@ void CorvanaProcessor::adicionarPedal (const juce::String& id, int posicao)
         reconstruirRender();
     }
 
+    // A pedal with a tap-tempo parameter takes the current tap period at once.
+    aplicarTapNosPedais();
     avisarBoardMudou();
 }
 
