@@ -1,5 +1,5 @@
 #include "CatalogoPedais.h"
-#include "ArquivoLimitado.h"
+#include "LeituraLimitada.h"
 #include "LeitorFicha.h"
 #include "LeitorFoto.h"
 #include "Plataforma.h"
@@ -30,7 +30,7 @@ namespace
         const auto modulo = pacote.getChildFile ("Contents")
                                   .getChildFile (juce::String (maquina.machine) + "-linux")
                                   .getChildFile (pacote.getFileNameWithoutExtension() + ".so");
-        return ArquivoLimitado::comecaCom (modulo, "\x7f" "ELF", 4);
+        return LeituraLimitada::arquivoComecaCom (modulo, "\x7f" "ELF", 4);
        #else
         return pacote.exists();
        #endif
@@ -72,7 +72,9 @@ bool CatalogoPedais::pacoteDoFabricante (const juce::File& pacote, int profundid
         return profundidade == 0;
 
     // A plain text search, not a property-list parser.
-    const auto texto = ArquivoLimitado::lerTexto (plist, tamanhoMaximoPlist);
+    juce::MemoryBlock bytes;
+    LeituraLimitada::lerBytes (plist, tamanhoMaximoPlist, bytes);
+    const auto texto = LeituraLimitada::textoUtf8 (bytes.getData(), bytes.getSize());
     const auto chave = texto.indexOf ("<key>CFBundleIdentifier</key>");
 
     if (chave < 0)
@@ -96,7 +98,7 @@ bool CatalogoPedais::lerFicha (const juce::File& pacote, FichaPedal& ficha)
 {
     const auto arquivo = pacote.getChildFile (caminhoFicha);
     juce::MemoryBlock dados;
-    ArquivoLimitado::ler (arquivo, LeitorFicha::tamanhoMaximo, dados);
+    LeituraLimitada::lerBytes (arquivo, LeitorFicha::tamanhoMaximo, dados);
 
     FichaPedal lida;
     lida.nome = pacote.getFileNameWithoutExtension();

@@ -1,5 +1,5 @@
 #include "LeitorFicha.h"
-#include "ArquivoLimitado.h"
+#include "LeituraLimitada.h"
 
 #include <array>
 #include <cmath>
@@ -299,5 +299,5 @@ bool LeitorFicha::ler (const void* dados, size_t tamanho, FichaPedal& ficha, juc
     if (tamanho > tamanhoMaximo)
         return false;
 
-    return preencher (analisar (ArquivoLimitado::textoUtf8 (dados, tamanho)), ficha, nomeFoto);
+    return preencher (analisar (LeituraLimitada::textoUtf8 (dados, tamanho)), ficha, nomeFoto);
 }

@@ -1,5 +1,5 @@
 #include "LeitorFoto.h"
-#include "ArquivoLimitado.h"
+#include "LeituraLimitada.h"
 
 #if ! JUCE_WINDOWS
  #include <climits>
@@ -163,7 +163,7 @@ juce::Image LeitorFoto::carregar (const juce::File& pasta, const juce::String& n
 
     juce::MemoryBlock dados;
 
-    if (! ArquivoLimitado::ler (arquivo, tamanhoMaximo, dados))
+    if (LeituraLimitada::lerBytes (arquivo, tamanhoMaximo, dados) != LeituraLimitada::Resultado::lido)
         return {};
 
     int largura = 0, altura = 0;

@@ -1,5 +1,8 @@
 #include "LeituraLimitada.h"
 
+#include <algorithm>
+#include <cstring>
+
 #if ! JUCE_WINDOWS
  #include <cerrno>
  #include <fcntl.h>
@@ -493,4 +496,66 @@ LeituraLimitada::Resultado LeituraLimitada::lerXml (const juce::File& arquivo,
 
     destino = juce::XmlDocument::parse (texto);
     return destino != nullptr ? Resultado::lido : Resultado::recusado;
+}
+
+//==============================================================================
+bool LeituraLimitada::arquivoComecaCom (const juce::File& arquivo, const void* prefixo, size_t tamanho)
+{
+    juce::HeapBlock<char> inicio (tamanho);
+
+   #if JUCE_WINDOWS
+    juce::FileInputStream entrada (arquivo);
+
+    return arquivo.existsAsFile() && entrada.openedOk()
+        && entrada.read (inicio.get(), (int) tamanho) == (int) tamanho
+        && std::memcmp (inicio.get(), prefixo, tamanho) == 0;
+   #else
+    const int fd = ::open (arquivo.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+    if (fd < 0)
+        return false;
+
+    struct stat info {};
+    bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && (juce::uint64) info.st_size >= tamanho;
+    size_t total = 0;
+
+    while (ok && total < tamanho)
+    {
+        const auto n = ::read (fd, inicio.get() + total, tamanho - total);
+
+        if (n < 0 && errno == EINTR)
+            continue;
+
+        if (n <= 0)
+            ok = false;
+        else
+            total += (size_t) n;
+    }
+
+    ::close (fd);
+    return ok && std::memcmp (inicio.get(), prefixo, tamanho) == 0;
+   #endif
+}
+
+juce::String LeituraLimitada::textoUtf8 (const void* dados, size_t tamanho)
+{
+    auto* bytes = static_cast<const char*> (dados);
+
+    if (tamanho >= 3 && (juce::uint8) bytes[0] == 0xef && (juce::uint8) bytes[1] == 0xbb && (juce::uint8) bytes[2] == 0xbf)
+    {
+        bytes += 3;
+        tamanho -= 3;
+    }
+
+    // The text ends at the first NUL, as it would for any C string reader.
+    tamanho = (size_t) (std::find (bytes, bytes + tamanho, '\0') - bytes);
+
+    if (tamanho == 0 || tamanho > (size_t) std::numeric_limits<int>::max())
+        return {};
+
+    // String::fromUTF8 asserts on invalid bytes and decodes them unpredictably.
+    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) tamanho))
+        return {};
+
+    return juce::String::fromUTF8 (bytes, (int) tamanho);
 }

@@ -61,4 +61,12 @@ struct LeituraLimitada
                              std::unique_ptr<juce::XmlElement>& destino,
                              size_t tamanhoMaximo = tamanhoMaximoPadrao,
                              int profundidadeMaxima = profundidadeMaximaPadrao);
+
+    /** Whether the file is a regular file (links followed) whose first bytes are
+        these; reads no more than tamanho bytes and never waits on a FIFO. */
+    static bool arquivoComecaCom (const juce::File& arquivo, const void* prefixo, size_t tamanho);
+
+    /** Bytes as text: UTF-8 without its byte-order mark, cut at the first NUL;
+        empty when they are not valid UTF-8. */
+    static juce::String textoUtf8 (const void* dados, size_t tamanho);
 };
