@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include "fixtures/Fixtures.h"
+#include "support/AjudaMidi.h"
 #include "support/AmbienteTeste.h"
 #include "support/BoardTeste.h"
 
 // The board's MIDI actions driven end to end: a message into processBlock, the
 // processor's dispatcher timer, then the amplifiers, the bypass and the presets.
+
+using namespace ajudaMidi;
 
 namespace
 {
@@ -29,12 +32,6 @@ namespace
     {
         p.mapaMidi.ligacoes.push_back ({ acao, GatilhoMidi { tipo, canal, numero }, seguir });
         p.publicarRetratoMidi();
-    }
-
-    void instalar (std::initializer_list<const char*> nomes)
-    {
-        for (auto* nome : nomes)
-            ASSERT_NE (Fixtures::instalar (nome, AmbienteTeste::pastaPedaisUsuario()), juce::File()) << nome;
     }
 
     struct ContadorParametro : juce::AudioProcessorParameter::Listener

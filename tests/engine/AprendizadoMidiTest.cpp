@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include "fixtures/Fixtures.h"
+#include "support/AjudaMidi.h"
 #include "support/AmbienteTeste.h"
 #include "support/BoardTeste.h"
 
 // MIDI learn and the screen's map edits, end to end: messages into processBlock,
 // the processor's dispatcher timer, the map, its file and the audio-side snapshot.
+
+using namespace ajudaMidi;
 
 namespace
 {
@@ -37,21 +40,6 @@ namespace
         ASSERT_TRUE (AmbienteTeste::esperarAte ([&] { return p.filaMidi.getNumReady() == 0; }));
     }
 
-    void instalar (std::initializer_list<const char*> nomes)
-    {
-        for (auto* nome : nomes)
-            ASSERT_NE (Fixtures::instalar (nome, AmbienteTeste::pastaPedaisUsuario()), juce::File()) << nome;
-    }
-
-    Slot* vagaDe (CorvanaProcessor& p, const juce::String& id)
-    {
-        for (auto& vaga : p.cadeia)
-            if (vaga->id == id)
-                return vaga.get();
-
-        return nullptr;
-    }
-
     /** The map as a fresh processor would read it from the file. */
     MapaMidi mapaDoArquivo()
     {
@@ -60,18 +48,6 @@ namespace
         return mapa;
     }
 
-    /** The MIDI events the hosted MIDI pedal recorded, as their hex byte texts. */
-    juce::StringArray midiRecebido (Slot& vaga)
-    {
-        juce::StringArray bytes;
-
-        if (auto estado = Fixtures::estado (*vaga.plugin))
-            if (auto* midi = estado->getChildByName ("Midi"))
-                for (auto* evento : midi->getChildWithTagNameIterator ("Evento"))
-                    bytes.add (evento->getStringAttribute ("bytes"));
-
-        return bytes;
-    }
 }
 
 TEST (AprendizadoMidi, LigaAProximaMensagemGravaOArquivoENaoExecutaAAcao)

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include "fixtures/Fixtures.h"
+#include "support/AjudaMidi.h"
 #include "support/AmbienteTeste.h"
 #include "support/BoardTeste.h"
 
 // MIDI goes in through processBlock, the processor's own 10 ms dispatcher drains
 // it on the message loop, and the board answers: the pedals' flags, the audio,
 // the MIDI the hosted MIDI pedal receives.
+
+using namespace ajudaMidi;
 
 namespace
 {
@@ -54,33 +57,6 @@ namespace
         return { acao, GatilhoMidi { tipo, canal, numero }, seguir };
     }
 
-    void instalar (std::initializer_list<const char*> nomes)
-    {
-        for (auto* nome : nomes)
-            ASSERT_NE (Fixtures::instalar (nome, AmbienteTeste::pastaPedaisUsuario()), juce::File()) << nome;
-    }
-
-    Slot* vagaDe (CorvanaProcessor& p, const juce::String& id)
-    {
-        for (auto& vaga : p.cadeia)
-            if (vaga->id == id)
-                return vaga.get();
-
-        return nullptr;
-    }
-
-    /** The MIDI events the hosted MIDI pedal recorded, as their hex byte texts. */
-    juce::StringArray midiRecebido (Slot& vaga)
-    {
-        juce::StringArray bytes;
-
-        if (auto estado = Fixtures::estado (*vaga.plugin))
-            if (auto* midi = estado->getChildByName ("Midi"))
-                for (auto* evento : midi->getChildWithTagNameIterator ("Evento"))
-                    bytes.add (evento->getStringAttribute ("bytes"));
-
-        return bytes;
-    }
 }
 
 TEST (DespachoMidi, PedalMapeadoAlternaEOAudioFazCrossfade)

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include "engine/Plataforma.h"
 #include "fixtures/Fixtures.h"
+#include "support/AjudaMidi.h"
 #include "support/AmbienteTeste.h"
 #include "support/BoardTeste.h"
 #include "support/FixturesPedais.h"
 
 // Tap tempo: the period from the last taps, and the time written into the real
 // hosted "tempo" parameter of the tap fixture, read back from the plug-in itself.
+
+using namespace ajudaMidi;
 
 namespace
 {
@@ -39,15 +42,6 @@ namespace
     {
         ASSERT_NE (FixturesPedais::instalarVariante ("PedalTap", "TapGanho", R"({"comportamento":"tap"})",
                                                      fichaTap ("tap-ganho", "ganho")), juce::File());
-    }
-
-    Slot* vagaDe (CorvanaProcessor& p, const juce::String& id)
-    {
-        for (auto& vaga : p.cadeia)
-            if (vaga->id == id)
-                return vaga.get();
-
-        return nullptr;
     }
 
     /** The time the plug-in itself holds, in ms, from its own state. */
