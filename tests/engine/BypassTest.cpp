@@ -7,25 +7,6 @@
 #include "support/BoardTeste.h"
 #include "support/FixturesPedais.h"
 
-namespace
-{
-    int processos (Slot& vaga)
-    {
-        const auto estado = Fixtures::estado (*vaga.plugin);
-        return estado != nullptr ? estado->getIntAttribute ("processos") : -1;
-    }
-
-    juce::AudioBuffer<float> constante (int n, float valor)
-    {
-        juce::AudioBuffer<float> buffer (2, n);
-
-        for (int canal = 0; canal < 2; ++canal)
-            juce::FloatVectorOperations::fill (buffer.getWritePointer (canal), valor, n);
-
-        return buffer;
-    }
-}
-
 TEST (Bypass, BoardEmBypassAtrasaPelaLatenciaInformada)
 {
     for (auto* nome : { "Atraso128", "Atraso256", "Inversor" })
@@ -48,7 +29,7 @@ TEST (Bypass, BoardEmBypassAtrasaPelaLatenciaInformada)
         for (int k = 0; k < 2048; ++k)
             ASSERT_EQ (saida.getSample (0, k), k == 684 ? 1.0f : 0.0f) << "amostra " << k;
 
-        EXPECT_EQ (processos (inversor), 0);
+        EXPECT_EQ (Fixtures::contador (*inversor.plugin, "processos"), 0);
     }
 }
 
@@ -63,10 +44,10 @@ TEST (Bypass, LigarEDesligarComTransicaoDeDezMilissegundos)
         auto& inversor = board.adicionar ("inversor");
         board.definirParametro ("bypass", ligarBypass ? 0.0f : 1.0f);
         board.preparar (48000.0, 64);
-        board.processar (constante (256, 1.0f), 64);
+        board.processar (BoardTeste::constante (256, 1.0f), 64);
 
         board.definirParametro ("bypass", ligarBypass ? 1.0f : 0.0f);
-        const auto saida = board.processar (constante (2048, 1.0f), 64);
+        const auto saida = board.processar (BoardTeste::constante (2048, 1.0f), 64);
         const float final = ligarBypass ? 1.0f : -1.0f;
         int fim = -1;
 
@@ -85,9 +66,9 @@ TEST (Bypass, LigarEDesligarComTransicaoDeDezMilissegundos)
         if (ligarBypass)
         {
             // Fully bypassed: the pedals are no longer called.
-            const int chamadas = processos (inversor);
-            board.processar (constante (512, 1.0f), 64);
-            EXPECT_EQ (processos (inversor), chamadas);
+            const int chamadas = Fixtures::contador (*inversor.plugin, "processos");
+            board.processar (BoardTeste::constante (512, 1.0f), 64);
+            EXPECT_EQ (Fixtures::contador (*inversor.plugin, "processos"), chamadas);
         }
     }
 }

@@ -5,15 +5,6 @@
 
 // The processor's own lifecycle over a real board: release and prepare again.
 
-namespace
-{
-    int contador (Slot& vaga, const char* nome)
-    {
-        auto estado = Fixtures::estado (*vaga.plugin);
-        return estado != nullptr ? estado->getIntAttribute (nome, -1) : -1;
-    }
-}
-
 TEST (ProcessadorCiclo, LiberarEPrepararDeNovoPreparaCadaVagaEReconstroiALista)
 {
     for (auto* nome : { "Ganho", "Inversor", "AmpEsquerdo", "AmpDireito" })
@@ -30,15 +21,15 @@ TEST (ProcessadorCiclo, LiberarEPrepararDeNovoPreparaCadaVagaEReconstroiALista)
     for (auto* vaga : vagas)
     {
         ASSERT_NE (vaga->plugin, nullptr) << vaga->id << ": " << vaga->erro;
-        preparos.push_back (contador (*vaga, "preparos"));
-        liberacoes.push_back (contador (*vaga, "liberacoes"));
+        preparos.push_back (Fixtures::contador (*vaga->plugin, "preparos"));
+        liberacoes.push_back (Fixtures::contador (*vaga->plugin, "liberacoes"));
     }
 
     p.releaseResources();
     EXPECT_FALSE (p.preparado);
 
     for (size_t i = 0; i < vagas.size(); ++i)
-        EXPECT_EQ (contador (*vagas[i], "liberacoes"), liberacoes[i] + 1) << vagas[i]->id;
+        EXPECT_EQ (Fixtures::contador (*vagas[i]->plugin, "liberacoes"), liberacoes[i] + 1) << vagas[i]->id;
 
     p.prepareToPlay (44100.0, 256);
     EXPECT_TRUE (p.preparado);
@@ -46,7 +37,7 @@ TEST (ProcessadorCiclo, LiberarEPrepararDeNovoPreparaCadaVagaEReconstroiALista)
     for (size_t i = 0; i < vagas.size(); ++i)
     {
         SCOPED_TRACE (vagas[i]->id.toStdString());
-        EXPECT_EQ (contador (*vagas[i], "preparos"), preparos[i] + 1);
+        EXPECT_EQ (Fixtures::contador (*vagas[i]->plugin, "preparos"), preparos[i] + 1);
         auto estado = Fixtures::estado (*vagas[i]->plugin);
         ASSERT_NE (estado, nullptr);
         EXPECT_EQ (estado->getIntAttribute ("bloco"), 256);

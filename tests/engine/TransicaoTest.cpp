@@ -21,21 +21,6 @@ namespace
         *saida << caso.taxa << " Hz, blocks of " << caso.bloco << (caso.ligar ? ", on" : ", off");
     }
 
-    int processos (Slot& vaga)
-    {
-        const auto estado = Fixtures::estado (*vaga.plugin);
-        return estado != nullptr ? estado->getIntAttribute ("processos") : -1;
-    }
-
-    juce::AudioBuffer<float> constante (int n, float valor)
-    {
-        juce::AudioBuffer<float> buffer (2, n);
-
-        for (int canal = 0; canal < 2; ++canal)
-            juce::FloatVectorOperations::fill (buffer.getWritePointer (canal), valor, n);
-
-        return buffer;
-    }
 
     class TransicaoLinear : public ::testing::TestWithParam<CasoTransicao> {};
 }
@@ -54,23 +39,23 @@ TEST_P (TransicaoLinear, DezMilissegundosEPluginDesligadoNaoEChamado)
     // Steady before the switch: the inverter gives -1 for a constant 1, dry gives 1.
     const float inicial = caso.ligar ? 1.0f : -1.0f;
     const float final = -inicial;
-    auto antes = board.processar (constante (caso.bloco * 4, 1.0f), caso.bloco);
+    auto antes = board.processar (BoardTeste::constante (caso.bloco * 4, 1.0f), caso.bloco);
     ASSERT_EQ (antes.getSample (0, antes.getNumSamples() - 1), inicial);
 
-    const int chamadasAntes = processos (vaga);
+    const int chamadasAntes = Fixtures::contador (*vaga.plugin, "processos");
     vaga.ligado = caso.ligar;
 
     const int esperado = juce::roundToInt (caso.taxa * 0.01);
     const int total = esperado * 2 + caso.bloco * 2;
     juce::AudioBuffer<float> saida (2, total);
-    saida.makeCopyOf (board.processar (constante (caso.bloco, 1.0f), caso.bloco));
+    saida.makeCopyOf (board.processar (BoardTeste::constante (caso.bloco, 1.0f), caso.bloco));
 
     if (caso.ligar)
     {
-        EXPECT_EQ (processos (vaga), chamadasAntes + 1) << "switched on: called from the first chunk";
+        EXPECT_EQ (Fixtures::contador (*vaga.plugin, "processos"), chamadasAntes + 1) << "switched on: called from the first chunk";
     }
 
-    const auto resto = board.processar (constante (total - caso.bloco, 1.0f), caso.bloco);
+    const auto resto = board.processar (BoardTeste::constante (total - caso.bloco, 1.0f), caso.bloco);
     saida.setSize (2, total, true);
 
     for (int canal = 0; canal < 2; ++canal)
@@ -100,9 +85,9 @@ TEST_P (TransicaoLinear, DezMilissegundosEPluginDesligadoNaoEChamado)
     if (! caso.ligar)
     {
         // Faded out: from the next chunk on the plug-in is left alone.
-        const int chamadas = processos (vaga);
-        board.processar (constante (caso.bloco * 8, 1.0f), caso.bloco);
-        EXPECT_EQ (processos (vaga), chamadas);
+        const int chamadas = Fixtures::contador (*vaga.plugin, "processos");
+        board.processar (BoardTeste::constante (caso.bloco * 8, 1.0f), caso.bloco);
+        EXPECT_EQ (Fixtures::contador (*vaga.plugin, "processos"), chamadas);
     }
 }
 
@@ -135,7 +120,7 @@ TEST (Transicao, PedalDesligadoComLatenciaAindaAtrasa)
 
         if (! ligado)
         {
-            EXPECT_EQ (processos (vaga), 0);
+            EXPECT_EQ (Fixtures::contador (*vaga.plugin, "processos"), 0);
         }
     }
 }

@@ -34,6 +34,17 @@ struct BoardTeste
         blocks of the given size; returns the output. */
     juce::AudioBuffer<float> processar (const juce::AudioBuffer<float>& entrada, int tamanhoBlocoHost);
 
+    /** A 2-channel buffer of n samples, all at valor. */
+    static juce::AudioBuffer<float> constante (int n, float valor)
+    {
+        juce::AudioBuffer<float> buffer (2, n);
+
+        for (int canal = 0; canal < 2; ++canal)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (canal), valor, n);
+
+        return buffer;
+    }
+
     /** A 2-channel buffer of n samples, silent but for 1.0 at sample posicao. */
     static juce::AudioBuffer<float> impulso (int n, int posicao);
 
