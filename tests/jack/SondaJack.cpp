@@ -135,6 +135,7 @@ namespace
         const auto padraoEntradas = "^" + alvo + "[^:]*:in_";
         const auto padraoSaidas = "^" + alvo + "[^:]*:out_";
         bool ligado = false;
+        size_t ligacoesAntes = 0;
         double rms = 0.0, tom = 0.0;
         int resultado = 1;
 
@@ -142,25 +143,40 @@ namespace
         {
             std::this_thread::sleep_for (std::chrono::milliseconds (100));
 
-            if (! ligado)
+            // The program's ports may appear before its client is active, and
+            // a device switch reopens the client: connections are checked and
+            // made again on every round, and only the ones that hold count.
+            const auto ins = portas (s.cliente, padraoEntradas, JackPortIsInput);
+            const auto outs = portas (s.cliente, padraoSaidas, JackPortIsOutput);
+            size_t ligacoes = 0;
+
+            for (auto& p : ins)
             {
-                const auto ins = portas (s.cliente, padraoEntradas, JackPortIsInput);
-                const auto outs = portas (s.cliente, padraoSaidas, JackPortIsOutput);
-
-                if (ins.empty() || outs.empty())
-                    continue;
-
-                for (auto& p : ins)
+                if (! jack_port_connected_to (s.saida, p.c_str()))
                     jack_connect (s.cliente, jack_port_name (s.saida), p.c_str());
 
-                for (auto& p : outs)
+                ligacoes += jack_port_connected_to (s.saida, p.c_str()) ? 1 : 0;
+            }
+
+            for (auto& p : outs)
+            {
+                if (! jack_port_connected_to (s.entrada, p.c_str()))
                     jack_connect (s.cliente, p.c_str(), jack_port_name (s.entrada));
 
-                std::printf ("connected to %zu inputs and %zu outputs of %s after %.1f s\n", ins.size(), outs.size(),
-                             alvo.c_str(), std::chrono::duration<double> (Relogio::now() - inicio).count());
-                ligado = true;
-                continue;
+                ligacoes += jack_port_connected_to (s.entrada, p.c_str()) ? 1 : 0;
             }
+
+            if (ligacoes != ligacoesAntes)
+            {
+                std::printf ("%zu of %zu ports of %s connected after %.1f s\n", ligacoes, ins.size() + outs.size(),
+                             alvo.c_str(), std::chrono::duration<double> (Relogio::now() - inicio).count());
+                ligacoesAntes = ligacoes;
+            }
+
+            ligado = ligacoes > 0 && ligacoes == ins.size() + outs.size();
+
+            if (! ligado)
+                continue;
 
             // The last half second: its level, and its pitch from the rising
             // zero crossings.
@@ -196,7 +212,7 @@ namespace
 
         if (resultado != 0)
             std::fprintf (stderr, "%s; last half second: rms %.4f, %.0f Hz\n",
-                          ligado ? "the sine did not come back" : "the program's JACK ports never appeared", rms, tom);
+                          ligado ? "the sine did not come back" : "the program's JACK ports were never all connected", rms, tom);
 
         jack_deactivate (s.cliente);
         jack_client_close (s.cliente);
