@@ -1,53 +1,205 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <set>
+#include <vector>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class CorvanaProcessor;
+struct FichaPedal;
 struct Slot;
 
 /**
-    The board canvas with its library drawer, below the chain strip. For now only
-    the frame the editor lays out and wires: its callbacks, the board-free flag
-    and the live-slot hooks. Message thread only.
+    The board canvas: one card per chain slot in centred rows, the amplifier
+    column at the right, the board frame with its jacks and cables, and the
+    library drawer along the bottom edge. Message thread only.
+
+    Its code is split by concern: layout and animation (BoardView.cpp),
+    painting (BoardViewPintura.cpp), cables (BoardViewCabos.cpp), the mouse and
+    the pedal menu (BoardViewMouse.cpp), the amplifier slots (BoardViewAmps.cpp)
+    and the library drawer (BoardViewBiblioteca.cpp).
 */
-class BoardView : public juce::Component
+class BoardView : public juce::Component,
+                  private juce::Timer
 {
 public:
     /** Keeps the processor whose chain is shown; it outlives the canvas. */
     explicit BoardView (CorvanaProcessor& processador);
     ~BoardView() override;
 
-    /** Open the page of a slot; set by the editor. */
-    std::function<void (Slot*)> onAbrirPedal;
+    //==============================================================================
+    /** One card: a chain slot with its photo. */
+    struct Cartao
+    {
+        Slot* vaga = nullptr;               ///< the chain slot; the processor owns it
+        juce::Image foto;                   ///< the sheet's photo (shared)
+        float aspecto = 0.8f;               ///< photo width / height; 0.8 without a valid photo
+        juce::Rectangle<float> atual;       ///< where the card is drawn now (animated)
+        juce::Rectangle<float> alvo;        ///< where the card is going
+        juce::Image fotoEmCache;            ///< the photo rescaled to the card's pixel size
+    };
 
-    /** The canvas changed a slot directly; set by the editor. */
-    std::function<void()> onMudou;
+    /** One drawer item: an installed pedal off the board, or an amplifier. */
+    struct ItemBiblioteca
+    {
+        const FichaPedal* ficha = nullptr;  ///< a sheet of the processor's catalogue
+        juce::Rectangle<float> area;        ///< last painted place; zero until painted
+    };
 
-    /** The drawer's refresh button was pressed; set by the editor. */
-    std::function<void()> onAtualizar;
+    //==============================================================================
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
 
-    /** Rebuilds the cards and drawer items from the processor. */
+    //==============================================================================
+    // Layout and animation (BoardView.cpp)
+
+    /** Rebuilds the cards and drawer items from the processor, lays them out
+        with animation and repaints. */
     void atualizar();
 
-    /** Takes the board-free flag (no page, panel or dialog open); repaints only
-        when it changes. */
-    void definirPalcoLivre (bool livre);
-
-    /** Stops treating the slot as live (it is shown large or about to go). */
+    /** Stops treating the slot as live (its page is open, or it is about to go). */
     void suspenderVivo (Slot* vaga);
 
     /** The slot's page closed: it is live on the board again. */
     void liberarVivo (Slot* vaga);
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
+    /** Takes the board-free flag (no page, panel or dialog open); repaints only
+        when it changes. */
+    void definirPalcoLivre (bool livre);
 
-    /** Nothing covers the board: the canvas reacts to the pointer. */
-    bool palcoLivre = true;
+    /** The canvas's fixed geometry from its size. */
+    void calcularAreas();
+
+    /** Lays out the cards, the frame jacks and the amplifier rectangles; with
+        animar the cards glide there over the next timer ticks. */
+    void posicionarCartoes (bool animar);
+
+    /** Splits aspects into rows for one card height; true when they fit. */
+    bool quebrarEmFileiras (const std::vector<float>& aspectos, juce::Rectangle<float> area, float altura,
+                            std::vector<std::vector<int>>& fileiras) const;
+
+    /** The card layout for any list of aspects, without touching the canvas. */
+    std::vector<juce::Rectangle<float>> calcularGrade (const std::vector<float>& aspectos,
+                                                       juce::Rectangle<float> area, float& altura) const;
+
+    /** Card whose hit area holds the point, -1 if none. */
+    int cartaoNoPonto (juce::Point<float> p) const;
+
+    /** Drawer item under the point, -1 if none. */
+    int itemBibliotecaNoPonto (juce::Point<float> p) const;
+
+    /** Where the dragged card is drawn. */
+    juce::Rectangle<float> retanguloArrastado() const;
+
+    // Card-relative geometry.
+    static juce::Point<float> pontoEntradaCartao (juce::Rectangle<float> r);
+    static juce::Point<float> pontoSaidaCartao (juce::Rectangle<float> r);
+    static juce::Rectangle<float> retanguloPisante (juce::Rectangle<float> r);
+    static juce::Rectangle<float> retanguloMenuCartao (juce::Rectangle<float> r);
+    static juce::Rectangle<float> retanguloAlca (juce::Rectangle<float> r);
+    static juce::Rectangle<float> retanguloSeloCaminho (juce::Rectangle<float> r);
+    static juce::Rectangle<float> retanguloRemover (juce::Rectangle<float> r);
+
+    //==============================================================================
+    // Painting (BoardViewPintura.cpp)
+
+    void desenharFundo (juce::Graphics&);
+    void desenharRefletor (juce::Graphics&, juce::Point<float> centro, float raio);
+    void desenharMoldura (juce::Graphics&);
+    void desenharJaqueMoldura (juce::Graphics&, juce::Rectangle<float> jaque, const juce::String& rotulo);
+    void desenharCartao (juce::Graphics&, Cartao& cartao, juce::Rectangle<float> r, bool arrastado, bool destacado);
+
+    //==============================================================================
+    // Cables (BoardViewCabos.cpp)
+
+    /** The cable pass: tras draws the cables behind the cards, otherwise the
+        ones in front of them and the amplifier cables. */
+    void desenharCabos (juce::Graphics&, bool tras);
+
+    //==============================================================================
+    // Mouse, drag and drop and the pedal menu (BoardViewMouse.cpp)
+
+    /** Chain index at which a drop at the pointer would insert. */
+    int calcularIndiceSoltura (juce::Point<float> p) const;
+
+    /** The pedal menu of a chain card, opened asynchronously. */
+    void mostrarMenuPedal (int indiceCartao);
+
+    /** Carries out a pedal-menu result for the slot it was opened on. */
+    void aoEscolherNoMenuPedal (int resultado, Slot* vaga);
+
+    //==============================================================================
+    // Amplifier slots (BoardViewAmps.cpp)
+
+    void desenharVagaAmp (juce::Graphics&, int vaga);
+    void desenharVagaVazia (juce::Graphics&, juce::Rectangle<float> r, bool destacada);
+
+    /** Amplifier slot under the point, -1 if none; sobrePisante tells whether
+        the point is on that slot's footswitch. */
+    int ampNoPonto (juce::Point<float> p, bool& sobrePisante) const;
+
+    //==============================================================================
+    // Library drawer (BoardViewBiblioteca.cpp)
+
+    void desenharBiblioteca (juce::Graphics&);
+
+    /** Opens or closes the drawer. */
+    void definirBibliotecaAberta (bool aberta);
+
+    //==============================================================================
+    std::function<void (Slot*)> onAbrirPedal;   ///< open the page of a slot; set by the editor
+    std::function<void()> onMudou;              ///< the canvas changed a slot directly
+    std::function<void()> onAtualizar;          ///< the drawer's "↻ atualizar" button was pressed
+
+    CorvanaProcessor& processador;
+
+    std::vector<Cartao> cartoes;                ///< one card per chain slot, in chain order
+    std::vector<ItemBiblioteca> itensBiblioteca;
+
+    juce::Rectangle<float> areaPalco, areaPedais, areaBiblioteca, botaoBiblioteca;
+    juce::Rectangle<float> jaqueEntrada, jaqueSaida, areaAmps;
+    std::array<juce::Rectangle<float>, 2> vagaAmp, fotoAmp, pisanteAmp, jaqueAmp;
+    std::array<juce::Image, 2> cacheFotoAmp;
+
+    int ampSobMouse = -1;
+    int pisanteAmpSobMouse = -1;
+    float alturaCartao = 120.0f;
+    bool bibliotecaAberta = true;
+    int indiceArrastado = -1;
+    const FichaPedal* fichaArrastada = nullptr;
+    juce::Image imagemArrastada;
+    float aspectoArrastado = 1.0f;
+    juce::Point<float> pega;
+    juce::Point<float> pontoArrasto;
+    int indiceSoltura = -1;
+    bool arrastando = false;
+    bool sobreBiblioteca = false;
+    int cartaoPressionado = -1;
+    int itemPressionado = -1;
+    int cartaoSobMouse = -1;
+    int itemSobMouse = -1;
+    bool sobrePisante = false;
+    bool sobreRemover = false;
+    int ampSoltura = -1;
+    juce::Rectangle<float> botaoAtualizar;
+    float rolagem = 0.0f;
+    float rolagemMaxima = 0.0f;
+    bool sobreAlca = false;
+    bool sobreMenu = false;
+    bool pressionouAlca = false;
+    std::set<Slot*> suspensos;                  ///< slots whose pedal is open on its page
+    bool palcoLivre = true;                     ///< nothing covers the stage
 
 private:
-    CorvanaProcessor& processador;
+    void timerCallback() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BoardView)
 };

@@ -1,0 +1,4 @@
+#include "BoardView.h"
+#include "engine/CorvanaProcessor.h"
+
+void BoardView::desenharCabos (juce::Graphics&, bool) {}
