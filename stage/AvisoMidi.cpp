@@ -11,6 +11,11 @@ AvisoMidi::AvisoMidi (CorvanaProcessor& p) : processador (p), botaoCancelar ("Ca
 
 AvisoMidi::~AvisoMidi() = default;
 
+juce::String AvisoMidi::titulo() const
+{
+    return "APRENDENDO MIDI:  " + rotuloAcaoMidi (processador, processador.alvoAprendizado);
+}
+
 void AvisoMidi::resized()
 {
     const int w = getWidth();
@@ -31,7 +36,7 @@ void AvisoMidi::paint (juce::Graphics& g)
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 6.0f, 1.5f);
 
     g.setFont (juce::Font (13.5f, juce::Font::bold));
-    g.drawText ("APRENDENDO MIDI:  " + rotuloAcaoMidi (processador, processador.alvoAprendizado),
+    g.drawText (titulo(),
                 juce::Rectangle<float> (14.0f, 0.0f, larguraTexto, 0.55f * h).toNearestInt(),
                 juce::Justification::bottomLeft, true);
 

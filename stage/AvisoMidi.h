@@ -18,6 +18,9 @@ public:
     explicit AvisoMidi (CorvanaProcessor& processador);
     ~AvisoMidi() override;
 
+    /** The title: "APRENDENDO MIDI:  " and the label of the learn target. */
+    juce::String titulo() const;
+
     void paint (juce::Graphics&) override;
     void resized() override;
 

@@ -106,6 +106,12 @@ juce::String PainelMidi::textoNotaPedaisMidi (const juce::StringArray& nomes)
                                    " board, ponha o PC do board num canal e o do pedal em outro).");
 }
 
+juce::String PainelMidi::textoUltimaMensagem() const
+{
+    const auto& ultima = processador.ultimaMensagemMidi;
+    return juce::String::fromUTF8 ("Última mensagem recebida:  ") + (ultima.isEmpty() ? juce::String ("nenhuma ainda") : ultima);
+}
+
 void PainelMidi::mouseDown (const juce::MouseEvent& e)
 {
     if (! retanguloCartao (getWidth(), getHeight()).contains (e.getPosition()) && onFechar)
@@ -134,10 +140,9 @@ void PainelMidi::paint (juce::Graphics& g)
     g.setFont (juce::Font (19.0f, juce::Font::bold));
     g.drawText ("MIDI", juce::Rectangle<int> (cartao.getX(), 16, cartao.getWidth(), 48), juce::Justification::centred, false);
 
-    const auto& ultima = processador.ultimaMensagemMidi;
     g.setColour (juce::Colour (corApagada));
     g.setFont (juce::Font (12.0f));
-    g.drawText (juce::String::fromUTF8 ("Última mensagem recebida:  ") + (ultima.isEmpty() ? "nenhuma ainda" : ultima),
+    g.drawText (textoUltimaMensagem(),
                 juce::Rectangle<int> (cartao.getX() + 16, 68, larguraInterna, 20), juce::Justification::centredLeft, true);
 
     juce::StringArray comMidi;

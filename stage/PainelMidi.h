@@ -92,6 +92,10 @@ public:
         catalogue order; empty when there are none. */
     static juce::String textoNotaPedaisMidi (const juce::StringArray& nomes);
 
+    /** The last-message line: "Última mensagem recebida:  " and the processor's
+        last MIDI message, or "nenhuma ainda" before the first one. */
+    juce::String textoUltimaMensagem() const;
+
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -116,8 +120,6 @@ private:
         rebuild the list; the old rows are then deleted from a later message
         instead of under their own callback. */
     int chamadasDeLinha = 0;
-
-    friend class Linha;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PainelMidi)
 };
