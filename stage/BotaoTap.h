@@ -5,8 +5,11 @@
 class CorvanaProcessor;
 
 /**
-    The header's tap-tempo button with its beat light. For now only the light
-    and its painting; the editor's timer drives the light. Message thread only.
+    The header's tap-tempo button: a click taps the tempo, a right click offers
+    to learn or forget the controller message bound to "tap", and its light
+    flashes on the beat. It shows the tempo in BPM ("toque 2x" before there is
+    one) and an amber outline while "tap" is being learned. The editor's timer
+    drives the light. Message thread only.
 */
 class BotaoTap : public juce::Component
 {
@@ -19,13 +22,27 @@ public:
         90 ms of every beat counted from the last tap) and repaints on a change. */
     void atualizarLed();
 
+    /** The right-click menu: 1 "MIDI: aprender o tap", and 2 "MIDI: esquecer (…)"
+        naming the trigger of the first "tap" binding, when there is one. */
+    juce::PopupMenu criarMenu();
+
+    /** What a menu result does, when the button is still there: 1 learns "tap",
+        2 removes every "tap" binding and saves the map; anything else (the
+        menu dismissed) nothing. */
+    static void aoEscolherNoMenu (int resultado, juce::Component::SafePointer<BotaoTap> botao);
+
+    /** A right press opens the menu (asynchronously, against the button); any
+        other press taps now. */
+    void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
-    /** The beat light is lit. */
-    bool aceso = false;
+    /** The tempo line under "TAP": "120.0 BPM" for a 500 ms period, or
+        "toque 2x" while there is no period. */
+    static juce::String textoTempo (float periodoMs);
+
+    CorvanaProcessor& processador; ///< whose tap times and "tap" binding are used
+    bool aceso = false;            ///< the beat light is lit; changed only by atualizarLed
 
 private:
-    CorvanaProcessor& processador;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BotaoTap)
 };

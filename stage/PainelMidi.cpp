@@ -1,12 +1,202 @@
 #include "PainelMidi.h"
 #include "engine/CorvanaProcessor.h"
 
-PainelMidi::PainelMidi (CorvanaProcessor& p) : processador (p) { atualizar(); }
-PainelMidi::~PainelMidi() = default;
+namespace
+{
+    constexpr juce::uint32 corTexto = 0xffe9e4da;
+    constexpr juce::uint32 corApagada = 0xff9a948a;
+    constexpr juce::uint32 corAmbar = 0xffffb43c;
+    constexpr juce::uint32 corContorno = 0xff4a4744;
 
-void PainelMidi::atualizar() { repaint(); }
+    constexpr int alturaCabecalho = 34;
+    constexpr int alturaLinha = 38;
+}
+
+PainelMidi::PainelMidi (CorvanaProcessor& p)
+    : processador (p),
+      botaoVoltar (juce::String::fromUTF8 ("◀  Voltar ao palco")),
+      alternarPC (juce::String::fromUTF8 ("Program Change escolhe o preset (PC 1 = 1º preset da lista)"))
+{
+    addAndMakeVisible (botaoVoltar);
+    botaoVoltar.onClick = [this]
+    {
+        if (onFechar)
+            onFechar();
+    };
+
+    addAndMakeVisible (alternarPC);
+    alternarPC.setColour (juce::ToggleButton::textColourId, juce::Colour (corTexto));
+    alternarPC.setColour (juce::ToggleButton::tickColourId, juce::Colour (corAmbar));
+    alternarPC.onClick = [this]
+    {
+        processador.mapaMidi.pcTrocaPreset = alternarPC.getToggleState();
+        processador.mapaMidiAlterado();
+    };
+
+    comboCanal.addItem ("qualquer canal", 1);
+
+    for (int canal = 1; canal <= 16; ++canal)
+        comboCanal.addItem ("canal " + juce::String (canal), canal + 1);
+
+    comboCanal.onChange = [this]
+    {
+        // Id 1 ("qualquer canal") stores 0, any channel.
+        processador.mapaMidi.canalPC = comboCanal.getSelectedId() - 1;
+        processador.mapaMidiAlterado();
+    };
+    addAndMakeVisible (comboCanal);
+
+    addAndMakeVisible (visorLinhas);
+    visorLinhas.setViewedComponent (&conteudo, false);
+    visorLinhas.setScrollBarsShown (true, false);
+
+    montarLinhas();
+    atualizar();
+}
+
+PainelMidi::~PainelMidi()
+{
+    linhas.clear();
+    itens.clear();
+    visorLinhas.setViewedComponent (nullptr, false);
+}
+
+void PainelMidi::atualizar()
+{
+    const auto presets = CorvanaProcessor::listarPresets();
+
+    if (presets.size() != presetsVistos || processador.catalogo.pedais.size() != pedaisVistos)
+        montarLinhas();
+
+    const auto& mapa = processador.mapaMidi;
+    alternarPC.setToggleState (mapa.pcTrocaPreset, juce::dontSendNotification);
+
+    if (mapa.canalPC >= 0 && mapa.canalPC <= 16)
+        comboCanal.setSelectedId (mapa.canalPC + 1, juce::dontSendNotification);
+    else
+        comboCanal.setSelectedId (0, juce::dontSendNotification);
+
+    comboCanal.setEnabled (mapa.pcTrocaPreset);
+
+    for (auto* linha : linhas)
+        linha->atualizar();
+
+    repaint();
+}
+
+juce::Rectangle<int> PainelMidi::retanguloCartao (int largura, int altura)
+{
+    const int margem = juce::jmax ((largura - 860) / 2, 20);
+    return { margem, 16, juce::jmax (largura - 2 * margem, 0), juce::jmax (altura - 32, 0) };
+}
+
+juce::String PainelMidi::textoNotaPedaisMidi (const juce::StringArray& nomes)
+{
+    if (nomes.isEmpty())
+        return {};
+
+    juce::String lista = nomes[0];
+
+    for (int i = 1; i < nomes.size(); ++i)
+        lista << (i == nomes.size() - 1 ? " e " : ", ") << nomes[i];
+
+    return lista + (nomes.size() == 1 ? " recebe" : " recebem")
+         + juce::String::fromUTF8 (" o MIDI que o board não usa: os CCs do pedal original e o Program Change"
+                                   " no canal escolhido no botão MIDI do próprio pedal (para não brigar com o"
+                                   " board, ponha o PC do board num canal e o do pedal em outro).");
+}
+
+juce::String PainelMidi::textoUltimaMensagem() const
+{
+    const auto& ultima = processador.ultimaMensagemMidi;
+    return juce::String::fromUTF8 ("Última mensagem recebida:  ") + (ultima.isEmpty() ? juce::String ("nenhuma ainda") : ultima);
+}
+
+void PainelMidi::mouseDown (const juce::MouseEvent& e)
+{
+    if (! retanguloCartao (getWidth(), getHeight()).contains (e.getPosition()) && onFechar)
+        onFechar();
+}
 
 void PainelMidi::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black.withAlpha (0.6f));
+    const auto cartao = retanguloCartao (getWidth(), getHeight());
+    const auto cartaoF = cartao.toFloat();
+    const int larguraInterna = juce::jmax (cartao.getWidth() - 32, 0);
+
+    g.fillAll (juce::Colour (0xb8000000));
+
+    juce::Path forma;
+    forma.addRoundedRectangle (cartaoF, 10.0f);
+    juce::DropShadow (juce::Colour (0xff000000), 40, { 0, 14 }).drawForPath (g, forma);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2c2b29), 0.0f, 16.0f,
+                                             juce::Colour (0xff181817), 0.0f, 16.0f + cartaoF.getHeight(), false));
+    g.fillRoundedRectangle (cartaoF, 10.0f);
+    g.setColour (juce::Colour (corContorno));
+    g.drawRoundedRectangle (cartaoF, 10.0f, 1.0f);
+
+    g.setColour (juce::Colour (corTexto));
+    g.setFont (juce::Font (19.0f, juce::Font::bold));
+    g.drawText ("MIDI", juce::Rectangle<int> (cartao.getX(), 16, cartao.getWidth(), 48), juce::Justification::centred, false);
+
+    g.setColour (juce::Colour (corApagada));
+    g.setFont (juce::Font (12.0f));
+    g.drawText (textoUltimaMensagem(),
+                juce::Rectangle<int> (cartao.getX() + 16, 68, larguraInterna, 20), juce::Justification::centredLeft, true);
+
+    juce::StringArray comMidi;
+
+    for (const auto& ficha : processador.catalogo.pedais)
+        if (ficha.midi)
+            comMidi.add (ficha.nome);
+
+    if (! comMidi.isEmpty())
+    {
+        g.setFont (juce::Font (11.5f));
+        g.drawFittedText (textoNotaPedaisMidi (comMidi), areaNota.reduced (2), juce::Justification::centredLeft, 2);
+    }
+
+    g.setFont (juce::Font (11.0f));
+    g.drawFittedText (juce::String::fromUTF8 ("No aplicativo: escolha a entrada MIDI em Options > Audio/MIDI Settings."
+                                              "  Na DAW: mande o MIDI do controlador para a trilha do Corvana (no Logic"
+                                              " ele fica em \"Efeitos controlados por MIDI\").  O mapa vale para todas"
+                                              " as sessões."),
+                      juce::Rectangle<int> (cartao.getX() + 16, cartao.getBottom() - 38, larguraInterna, 38),
+                      juce::Justification::centredLeft, 2);
+}
+
+void PainelMidi::resized()
+{
+    const auto cartao = retanguloCartao (getWidth(), getHeight());
+    const int m = cartao.getX();
+
+    botaoVoltar.setBounds (m + 10, 25, 160, 30);
+
+    const int x0 = m + 16;
+    const int larguraInterna = juce::jmax (cartao.getWidth() - 32, 0);
+    const int espaco = juce::jmax (cartao.getHeight() - 92, 0);
+
+    const int alturaFileira = juce::jmin (30, espaco);
+    const int larguraCombo = juce::jmin (larguraInterna, 150);
+    comboCanal.setBounds (x0 + larguraInterna - larguraCombo, 110, larguraCombo, juce::jmax (alturaFileira - 4, 0));
+    alternarPC.setBounds (x0, 108, larguraInterna - larguraCombo, alturaFileira);
+
+    const int alturaNota = juce::jmin (espaco - alturaFileira, 34);
+    areaNota = { x0, 108 + alturaFileira, larguraInterna, alturaNota };
+
+    visorLinhas.setBounds (x0, 108 + alturaFileira + alturaNota, larguraInterna,
+                           juce::jmax (espaco - alturaFileira - alturaNota - 40, 0));
+
+    const int larguraLinha = juce::jmax (visorLinhas.getWidth() - visorLinhas.getScrollBarThickness(), 0);
+    int y = 0;
+
+    for (auto* item : itens)
+    {
+        const int altura = dynamic_cast<Cabecalho*> (item) != nullptr ? alturaCabecalho : alturaLinha;
+        item->setBounds (0, y, larguraLinha, altura);
+        y += altura;
+    }
+
+    conteudo.setSize (larguraLinha, y + 8);
 }

@@ -6,26 +6,120 @@
 class CorvanaProcessor;
 
 /**
-    The MIDI map page over the board canvas. For now only what the editor opens,
-    refreshes and closes. Message thread only.
+    The MIDI map page over the board canvas: a dimmed backdrop and a centred card
+    with the last message received, the program-change switch and its channel, a
+    note on the pedals that take MIDI themselves, one row per mappable action and
+    a footer hint.
+
+    The editor creates it, refreshes it on every Ouvinte::midiMudou and deletes
+    it when it closes. The panel reads and edits the processor's MIDI map
+    directly and reports every edit through CorvanaProcessor::mapaMidiAlterado.
+    Message thread only.
 */
 class PainelMidi : public juce::Component
 {
 public:
+    /** A section title in the list of rows. */
+    class Cabecalho : public juce::Component
+    {
+    public:
+        explicit Cabecalho (const juce::String& titulo);
+        ~Cabecalho() override;
+
+        void paint (juce::Graphics&) override;
+
+        juce::String titulo; ///< the section title
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Cabecalho)
+    };
+
+    /** One mappable action: its label, the message bound to it, a learn button, a
+        clear button and, for on/off actions, the mode box. */
+    class Linha : public juce::Component
+    {
+    public:
+        /** Builds the row for this action key with a label fixed from now on. */
+        Linha (PainelMidi& painel, const juce::String& acao, const juce::String& rotulo);
+        ~Linha() override;
+
+        /** Shows the key's current binding and learn state. */
+        void atualizar();
+
+        void paint (juce::Graphics&) override;
+        void resized() override;
+
+        /** Whether the row of this key has the mode box: "pedal:" and "amp:" keys
+            and "bypass", the actions that switch something on and off. */
+        static bool temCaixaModo (const juce::String& acao);
+
+        PainelMidi* painel;              ///< the owning panel
+        juce::String acao;               ///< the action key of this row
+        juce::String rotulo;             ///< the label shown
+        juce::TextButton botaoAprender;  ///< starts or cancels learning this key
+        juce::TextButton botaoLimpar;    ///< removes every binding of this key
+        juce::ComboBox comboModo;        ///< toggle or follow; a child only when temCaixaModo
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Linha)
+    };
+
     /** Keeps the processor whose map is shown; it outlives the panel. */
     explicit PainelMidi (CorvanaProcessor& processador);
     ~PainelMidi() override;
 
-    /** The panel asks to be closed; set by the editor, which closes it later. */
-    std::function<void()> onFechar;
-
-    /** Brings the panel up to date with the processor's map and learn state. */
+    /** Brings the panel up to date with the processor: rebuilds the rows when the
+        number of presets or of catalogue pedals changed, shows the program-change
+        settings and refreshes every row. */
     void atualizar();
 
+    /** Rebuilds the list: the four section headers with their rows (fixed board
+        and amplifier keys, one per catalogue pedal, one per preset file). */
+    void montarLinhas();
+
+    /** Appends a section header to itens. */
+    void adicionarCabecalho (const juce::String& titulo);
+
+    /** Appends a mapping row for this key, labelled by rotuloAcaoMidi, to itens and linhas. */
+    void adicionarLinha (const juce::String& acao);
+
+    /** The card of a panel of this size: 860 px wide and centred when the panel is
+        at least 900 px wide, otherwise 20 px from each side; 16 px from the top
+        and the bottom. */
+    static juce::Rectangle<int> retanguloCartao (int largura, int altura);
+
+    /** The note on the pedals that take MIDI themselves, for these names in
+        catalogue order; empty when there are none. */
+    static juce::String textoNotaPedaisMidi (const juce::StringArray& nomes);
+
+    /** The last-message line: "Última mensagem recebida:  " and the processor's
+        last MIDI message, or "nenhuma ainda" before the first one. */
+    juce::String textoUltimaMensagem() const;
+
+    void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void resized() override;
+
+    //==============================================================================
+    std::function<void()> onFechar;      ///< close request; set by the editor, which closes later
+    CorvanaProcessor& processador;       ///< whose map is shown
+    juce::TextButton botaoVoltar;        ///< back to the stage
+    juce::ToggleButton alternarPC;       ///< program change selects a preset
+    juce::ComboBox comboCanal;           ///< program-change channel: id 1 any, ids 2..17 channels 1..16
+    juce::Viewport visorLinhas;          ///< scrolls conteudo
+    juce::Component conteudo;            ///< holds the rows; not owned by visorLinhas
+    juce::OwnedArray<juce::Component> itens; ///< headers and rows in display order; owns them
+    juce::Array<Linha*> linhas;          ///< the mapping rows only, in order
+    juce::int32 presetsVistos = -1;      ///< presets listed at the last rebuild
+    juce::int32 pedaisVistos = -1;       ///< catalogue pedals at the last rebuild
+    juce::Rectangle<int> areaNota;       ///< where the note on pedals with MIDI goes; set by resized
 
 private:
-    CorvanaProcessor& processador;
+    /** Rows whose button or box callback is running. A refresh from inside one
+        (the map change notifies the editor, which refreshes the panel) may
+        rebuild the list; the old rows are then deleted from a later message
+        instead of under their own callback. */
+    int chamadasDeLinha = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PainelMidi)
 };
