@@ -123,11 +123,33 @@ public:
     //==============================================================================
     // Painting (BoardViewPintura.cpp)
 
+    /** The stage behind the board: wall, floor, the three stage lights and the vignette. */
     void desenharFundo (juce::Graphics&);
-    void desenharRefletor (juce::Graphics&, juce::Point<float> centro, float raio);
+
+    /** One stage light over the whole stage area: a radial gradient from cor
+        (ARGB, amber with its own alpha) at centro to transparent at raio px. */
+    void desenharRefletor (juce::Graphics&, juce::Point<float> centro, float raio, juce::uint32 cor);
+
+    /** The board frame in areaPedais: plate, rails, front lip, both jacks and the hint line. */
     void desenharMoldura (juce::Graphics&);
+
+    /** One frame jack with its label above it. */
     void desenharJaqueMoldura (juce::Graphics&, juce::Rectangle<float> jaque, const juce::String& rotulo);
+
+    /** One pedal card at r; rebuilds the card's photo cache when its pixel size
+        changed and the card is not resizing. A card without a slot (a library
+        sheet being dragged) gets no control band. */
     void desenharCartao (juce::Graphics&, Cartao& cartao, juce::Rectangle<float> r, bool arrastado, bool destacado);
+
+    /** The band under a card: footswitch, path badge, handle, "•••" and, on the
+        hovered card, the remove corner. */
+    void desenharFaixaControles (juce::Graphics&, const Slot& vaga, juce::Rectangle<float> r, bool destacado);
+
+    /** The title and the help line of a board without pedals. */
+    void desenharTextosQuadroVazio (juce::Graphics&);
+
+    /** The amber line above the dragged card r, when the drop has something to say. */
+    void desenharDicaSoltura (juce::Graphics&, juce::Rectangle<float> r, bool arrastaCartao);
 
     //==============================================================================
     // Cables (BoardViewCabos.cpp)
