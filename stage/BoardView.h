@@ -158,6 +158,20 @@ public:
         ones in front of them and the amplifier cables. */
     void desenharCabos (juce::Graphics&, bool tras);
 
+    /** One pedal cable from the jack point P to Q, a cubic curve 6 px thick: a
+        slight sag when reto, a deep loop between rows otherwise. Plugs at both
+        ends in the front pass only. */
+    void desenharCabo (juce::Graphics&, juce::Point<float> P, juce::Point<float> Q, juce::Colour cor, bool reto);
+
+    /** The cable from the last card to the frame's output jack, in the colour of
+        position indice; a pair 7 px above and below when estereo. Only in its
+        own pass. */
+    void desenharCaboSaida (juce::Graphics&, juce::Point<float> P, juce::Point<float> Q, int indice, bool estereo);
+
+    /** One amplifier cable, 7 px thick, hanging queda px below the straight line,
+        with plugs at both ends. */
+    void desenharCaboAmp (juce::Graphics&, juce::Point<float> P, juce::Point<float> Q, juce::Colour cor, float queda);
+
     //==============================================================================
     // Mouse, drag and drop and the pedal menu (BoardViewMouse.cpp)
 
@@ -231,6 +245,7 @@ public:
     bool pressionouAlca = false;
     std::set<Slot*> suspensos;                  ///< slots whose pedal is open on its page
     bool palcoLivre = true;                     ///< nothing covers the stage
+    bool passeTras = false;                     ///< the cable pass being painted runs behind the cards
 
 private:
     void timerCallback() override;
