@@ -82,6 +82,18 @@ public:
         animar the cards glide there over the next timer ticks. */
     void posicionarCartoes (bool animar);
 
+    /** The area the cards are laid out in: areaPedais inset by 54 px left and
+        right and 20 px above and below (never negative). */
+    juce::Rectangle<float> areaDaGrade() const;
+
+    /** One animation step: every card covers 28 % of the way to its target, or
+        snaps onto it when less than 0.6 px away (the four differences summed).
+        True while a card is still moving. The timer calls it every 16 ms. */
+    bool passoAnimacao();
+
+    /** The animation timer is running. */
+    bool animando() const;
+
     /** Splits aspects into rows for one card height; true when they fit. */
     bool quebrarEmFileiras (const std::vector<float>& aspectos, juce::Rectangle<float> area, float altura,
                             std::vector<std::vector<int>>& fileiras) const;
@@ -111,11 +123,33 @@ public:
     //==============================================================================
     // Painting (BoardViewPintura.cpp)
 
+    /** The stage behind the board: wall, floor, the three stage lights and the vignette. */
     void desenharFundo (juce::Graphics&);
-    void desenharRefletor (juce::Graphics&, juce::Point<float> centro, float raio);
+
+    /** One stage light over the whole stage area: a radial gradient from cor
+        (ARGB, amber with its own alpha) at centro to transparent at raio px. */
+    void desenharRefletor (juce::Graphics&, juce::Point<float> centro, float raio, juce::uint32 cor);
+
+    /** The board frame in areaPedais: plate, rails, front lip, both jacks and the hint line. */
     void desenharMoldura (juce::Graphics&);
+
+    /** One frame jack with its label above it. */
     void desenharJaqueMoldura (juce::Graphics&, juce::Rectangle<float> jaque, const juce::String& rotulo);
+
+    /** One pedal card at r; rebuilds the card's photo cache when its pixel size
+        changed and the card is not resizing. A card without a slot (a library
+        sheet being dragged) gets no control band. */
     void desenharCartao (juce::Graphics&, Cartao& cartao, juce::Rectangle<float> r, bool arrastado, bool destacado);
+
+    /** The band under a card: footswitch, path badge, handle, "•••" and, on the
+        hovered card, the remove corner. */
+    void desenharFaixaControles (juce::Graphics&, const Slot& vaga, juce::Rectangle<float> r, bool destacado);
+
+    /** The title and the help line of a board without pedals. */
+    void desenharTextosQuadroVazio (juce::Graphics&);
+
+    /** The amber line above the dragged card r, when the drop has something to say. */
+    void desenharDicaSoltura (juce::Graphics&, juce::Rectangle<float> r, bool arrastaCartao);
 
     //==============================================================================
     // Cables (BoardViewCabos.cpp)
@@ -123,6 +157,20 @@ public:
     /** The cable pass: tras draws the cables behind the cards, otherwise the
         ones in front of them and the amplifier cables. */
     void desenharCabos (juce::Graphics&, bool tras);
+
+    /** One pedal cable from the jack point P to Q, a cubic curve 6 px thick: a
+        slight sag when reto, a deep loop between rows otherwise. Plugs at both
+        ends in the front pass only. */
+    void desenharCabo (juce::Graphics&, juce::Point<float> P, juce::Point<float> Q, juce::Colour cor, bool reto);
+
+    /** The cable from the last card to the frame's output jack, in the colour of
+        position indice; a pair 7 px above and below when estereo. Only in its
+        own pass. */
+    void desenharCaboSaida (juce::Graphics&, juce::Point<float> P, juce::Point<float> Q, int indice, bool estereo);
+
+    /** One amplifier cable, 7 px thick, hanging queda px below the straight line,
+        with plugs at both ends. */
+    void desenharCaboAmp (juce::Graphics&, juce::Point<float> P, juce::Point<float> Q, juce::Colour cor, float queda);
 
     //==============================================================================
     // Mouse, drag and drop and the pedal menu (BoardViewMouse.cpp)
@@ -197,9 +245,14 @@ public:
     bool pressionouAlca = false;
     std::set<Slot*> suspensos;                  ///< slots whose pedal is open on its page
     bool palcoLivre = true;                     ///< nothing covers the stage
+    bool passeTras = false;                     ///< the cable pass being painted runs behind the cards
 
 private:
     void timerCallback() override;
+
+    /** The photo, footswitch and input-jack rectangles of both amplifier slots
+        from vagaAmp and the slots' amplifiers. */
+    void posicionarAmps();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BoardView)
 };
