@@ -137,6 +137,9 @@ public:
         dropped when the canvas is gone by then. */
     void mostrarMenuPedal (int indiceCartao);
 
+    /** The pedal menu's items for a chain card (empty for an unknown card). */
+    juce::PopupMenu montarMenuPedal (int indiceCartao) const;
+
     /** Carries out a pedal-menu result for the slot it was opened on, looked
         up again in the chain; nothing when the slot has left it meanwhile. */
     void aoEscolherNoMenuPedal (int resultado, Slot* vaga);
@@ -163,6 +166,9 @@ public:
     /** Paints the drawer, its buttons and, when open, its item row; sets every
         item's area and clamps rolagem to the row's new maximum. */
     void desenharBiblioteca (juce::Graphics&);
+
+    /** The drawer's count line: how many installed items are off the board. */
+    juce::String textoContagemBiblioteca() const;
 
     /** One drawer button with its text. */
     void desenharBotaoGaveta (juce::Graphics&, juce::Rectangle<float> r, const juce::String& texto);

@@ -30,6 +30,21 @@ void BoardView::definirBibliotecaAberta (bool aberta)
     repaint();
 }
 
+juce::String BoardView::textoContagemBiblioteca() const
+{
+    const int total = processador.catalogo.pedais.size() + processador.catalogo.amps.size();
+    const int n = (int) itensBiblioteca.size();
+
+    if (total == 0)
+        return "nenhum pedal instalado neste computador";
+
+    if (n > 0)
+        return juce::String (n) + " de " + juce::String (total)
+               + juce::String::fromUTF8 (" instalados fora do board  •  arraste para o board ou dê dois cliques");
+
+    return "todos os seus " + juce::String (total) + juce::String::fromUTF8 (" itens instalados já estão no board");
+}
+
 void BoardView::desenharBotaoGaveta (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& rotulo)
 {
     g.setColour (juce::Colour (0xff1b1a19));
@@ -87,18 +102,7 @@ void BoardView::desenharBiblioteca (juce::Graphics& g)
     g.drawText ("BIBLIOTECA", arredondado (x + 14.0f, y, juce::jmax (w - 28.0f, 0.0f), 30.0f),
                 juce::Justification::centredLeft, true);
 
-    const int total = processador.catalogo.pedais.size() + processador.catalogo.amps.size();
-    const int n = (int) itensBiblioteca.size();
-    juce::String contagem;
-
-    if (total == 0)
-        contagem = "nenhum pedal instalado neste computador";
-    else if (n > 0)
-        contagem = juce::String (n) + " de " + juce::String (total)
-                   + juce::String::fromUTF8 (" instalados fora do board  •  arraste para o board ou dê dois cliques");
-    else
-        contagem = "todos os seus " + juce::String (total) + juce::String::fromUTF8 (" itens instalados já estão no board");
-
+    const auto contagem = textoContagemBiblioteca();
     const float limite = botaoAtualizar.getX() - 8.0f;
     g.setColour (textoApagado);
     g.setFont (juce::Font (11.5f));

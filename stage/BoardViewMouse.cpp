@@ -418,20 +418,20 @@ int BoardView::calcularIndiceSoltura (juce::Point<float> p, float aspecto) const
 }
 
 //==============================================================================
-void BoardView::mostrarMenuPedal (int indiceCartao)
+juce::PopupMenu BoardView::montarMenuPedal (int indiceCartao) const
 {
-    if (! juce::isPositiveAndBelow (indiceCartao, (int) cartoes.size()) || cartoes[(size_t) indiceCartao].vaga == nullptr)
-        return;
-
-    auto* vaga = cartoes[(size_t) indiceCartao].vaga;
-    const int total = (int) cartoes.size();
-
     juce::PopupMenu menu;
+
+    if (! juce::isPositiveAndBelow (indiceCartao, (int) cartoes.size()) || cartoes[(size_t) indiceCartao].vaga == nullptr)
+        return menu;
+
+    const auto* vaga = cartoes[(size_t) indiceCartao].vaga;
+
     menu.addItem (abrirGrande, "Abrir grande", vaga->plugin != nullptr);
     menu.addItem (ligarDesligar, vaga->ligado.load() ? "Desligar" : "Ligar");
     menu.addSeparator();
     menu.addItem (moverInicio, juce::String::fromUTF8 ("Mover para o início"), indiceCartao > 0);
-    menu.addItem (moverFim, "Mover para o fim", indiceCartao < total - 1);
+    menu.addItem (moverFim, "Mover para o fim", indiceCartao < (int) cartoes.size() - 1);
     menu.addSeparator();
     menu.addItem (devolver, juce::String::fromUTF8 ("Devolver à biblioteca"));
 
@@ -445,8 +445,20 @@ void BoardView::mostrarMenuPedal (int indiceCartao)
 
     menu.addSeparator();
     menu.addItem (aprenderMidi, "MIDI: aprender liga/desliga deste pedal");
+    return menu;
+}
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+void BoardView::mostrarMenuPedal (int indiceCartao)
+{
+    if (! juce::isPositiveAndBelow (indiceCartao, (int) cartoes.size()) || cartoes[(size_t) indiceCartao].vaga == nullptr)
+        return;
+
+    // The slot, not the index: moves made while the menu is open must not
+    // send the result to another pedal.
+    auto* vaga = cartoes[(size_t) indiceCartao].vaga;
+
+    montarMenuPedal (indiceCartao)
+        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
                         [canvas = juce::Component::SafePointer<BoardView> (this), vaga] (int resultado)
                         {
                             if (canvas != nullptr)
