@@ -82,6 +82,18 @@ public:
         animar the cards glide there over the next timer ticks. */
     void posicionarCartoes (bool animar);
 
+    /** The area the cards are laid out in: areaPedais inset by 54 px left and
+        right and 20 px above and below (never negative). */
+    juce::Rectangle<float> areaDaGrade() const;
+
+    /** One animation step: every card covers 28 % of the way to its target, or
+        snaps onto it when less than 0.6 px away (the four differences summed).
+        True while a card is still moving. The timer calls it every 16 ms. */
+    bool passoAnimacao();
+
+    /** The animation timer is running. */
+    bool animando() const;
+
     /** Splits aspects into rows for one card height; true when they fit. */
     bool quebrarEmFileiras (const std::vector<float>& aspectos, juce::Rectangle<float> area, float altura,
                             std::vector<std::vector<int>>& fileiras) const;
@@ -226,6 +238,10 @@ public:
 
 private:
     void timerCallback() override;
+
+    /** The photo, footswitch and input-jack rectangles of both amplifier slots
+        from vagaAmp and the slots' amplifiers. */
+    void posicionarAmps();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BoardView)
 };

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <gtest/gtest.h>
+
+#include "stage/AjudaPalco.h"
+#include "stage/BoardView.h"
+#include "support/FixturesPedais.h"
+
+/** Helpers for the board canvas tests. */
+namespace palco
+{
+    /** A processor with the given fixture bundles installed (installed before it
+        is created, so its catalogue holds them), the given pedals on its chain and
+        a board canvas of the given size on it. */
+    struct CanvasTeste
+    {
+        CanvasTeste (std::initializer_list<const char*> fixtures, std::initializer_list<const char*> pedais,
+                     int largura = 1280, int altura = 600)
+        {
+            for (auto* f : fixtures)
+                instalados = FixturesPedais::instalarFixture (f).isDirectory() && instalados;
+
+            processador = processadorPlugin();
+
+            for (auto* id : pedais)
+                processador->adicionarPedal (id, (int) processador->cadeia.size());
+
+            canvas = std::make_unique<BoardView> (*processador);
+            canvas->setSize (largura, altura);
+        }
+
+        ~CanvasTeste()
+        {
+            canvas.reset();
+            processador.reset();
+        }
+
+        /** Runs the animation until it stops; returns the number of steps, or -1
+            when it never settled. */
+        int animarAteParar (int maximo = 500)
+        {
+            for (int passo = 1; passo <= maximo; ++passo)
+                if (! canvas->passoAnimacao())
+                    return passo;
+
+            return -1;
+        }
+
+        bool instalados = true;
+        std::unique_ptr<CorvanaProcessor> processador;
+        std::unique_ptr<BoardView> canvas;
+    };
+
+    inline void esperarRetangulo (juce::Rectangle<float> obtido, juce::Rectangle<float> esperado, float tolerancia = 1.0e-3f)
+    {
+        EXPECT_NEAR (obtido.getX(), esperado.getX(), tolerancia) << obtido.toString() << " vs " << esperado.toString();
+        EXPECT_NEAR (obtido.getY(), esperado.getY(), tolerancia) << obtido.toString() << " vs " << esperado.toString();
+        EXPECT_NEAR (obtido.getWidth(), esperado.getWidth(), tolerancia) << obtido.toString() << " vs " << esperado.toString();
+        EXPECT_NEAR (obtido.getHeight(), esperado.getHeight(), tolerancia) << obtido.toString() << " vs " << esperado.toString();
+    }
+}
