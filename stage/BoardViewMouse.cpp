@@ -379,9 +379,7 @@ void BoardView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhee
 //==============================================================================
 int BoardView::calcularIndiceSoltura (juce::Point<float> p, float aspecto) const
 {
-    const juce::Rectangle<float> area (areaPedais.getX() + 54.0f, areaPedais.getY() + 20.0f,
-                                       juce::jmax (areaPedais.getWidth() - 108.0f, 0.0f),
-                                       juce::jmax (areaPedais.getHeight() - 40.0f, 0.0f));
+    const auto area = areaDaGrade();
 
     std::vector<float> outros;
 
