@@ -156,6 +156,10 @@ public:
         up again in the chain; nothing when the slot has left it meanwhile. */
     void aoEscolherNoMenuPedal (int resultado, Slot* vaga);
 
+    /** The slot of the chain card being dragged, looked up again at the drop:
+        the chain may change under a drag (a preset loaded from MIDI). */
+    Slot* vagaArrastada = nullptr;
+
     //==============================================================================
     // Amplifier slots (BoardViewAmps.cpp)
 

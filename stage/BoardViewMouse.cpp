@@ -241,6 +241,7 @@ void BoardView::mouseDrag (const juce::MouseEvent& e)
         {
             arrastando = true;
             indiceArrastado = cartaoPressionado;
+            vagaArrastada = cartoes[(size_t) cartaoPressionado].vaga;
             aspectoArrastado = cartoes[(size_t) cartaoPressionado].aspecto;
         }
         else if (juce::isPositiveAndBelow (itemPressionado, (int) itensBiblioteca.size())
@@ -296,12 +297,14 @@ void BoardView::mouseUp (const juce::MouseEvent& e)
     }
 
     const auto p = e.position;
-    const int cartao = indiceArrastado;
+    const int cartao = indiceArrastado >= 0 ? processador.indiceDe (vagaArrastada) : -1;
+    const bool foiCartao = indiceArrastado >= 0;
     const auto* ficha = fichaArrastada;
     const int soltura = indiceSoltura;
     const bool naBiblioteca = areaBiblioteca.contains (p);
 
     indiceArrastado = -1;
+    vagaArrastada = nullptr;
     fichaArrastada = nullptr;
     indiceSoltura = -1;
     arrastando = false;
@@ -315,11 +318,12 @@ void BoardView::mouseUp (const juce::MouseEvent& e)
     const auto id = ficha != nullptr ? ficha->id : juce::String();
     const bool ehAmp = ficha != nullptr && ficha->ehAmp;
 
-    if (cartao >= 0)
+    if (foiCartao)
     {
-        if (naBiblioteca)
+        // A card whose slot left the chain during the drag is dropped nowhere.
+        if (cartao >= 0 && naBiblioteca)
             processador.removerPedal (cartao);
-        else if (soltura >= 0 && soltura != cartao)
+        else if (cartao >= 0 && soltura >= 0 && soltura != cartao)
             processador.moverPedal (cartao, soltura);
     }
     else if (ficha != nullptr)

@@ -176,6 +176,40 @@ TEST (BoardViewMouse, CartaoSoltoMudaDeLugarOuVoltaParaABiblioteca)
     }
 }
 
+TEST (BoardViewMouse, CadeiaMudaDuranteOArrasto)
+{
+    // A preset loaded from MIDI may change the chain under a drag: the drop
+    // acts on the dragged pedal wherever it is now, or on nothing once it is gone.
+    struct Caso
+    {
+        const char* nome;
+        std::function<void (CorvanaProcessor&)> mudanca;
+        std::vector<juce::String> ordem;
+    };
+
+    const Caso casos[] = {
+        { "movido para o fim", [] (CorvanaProcessor& p) { p.moverPedal (0, 2); }, ids ({ "inversor", "mono" }) },
+        { "removido", [] (CorvanaProcessor& p) { p.removerPedal (0); }, ids ({ "inversor", "mono" }) },
+    };
+
+    for (const auto& caso : casos)
+    {
+        SCOPED_TRACE (caso.nome);
+        MouseTeste t (pedaisFixture, { "ganho", "inversor", "mono" });
+        ASSERT_TRUE (t.instalados);
+
+        const auto de = t.cartao (0).getCentre();
+        const auto gaveta = t.canvas->areaBiblioteca.getCentre();
+        t.arrastar (de, gaveta, false);
+        ASSERT_EQ (t.canvas->indiceArrastado, 0);
+
+        caso.mudanca (*t.processador);
+        t.canvas->mouseUp (t.evento (gaveta, de));
+
+        EXPECT_EQ (t.ordem(), caso.ordem);
+    }
+}
+
 TEST (BoardViewMouse, PedalDaBibliotecaEntraOndeFoiSolto)
 {
     struct Caso
