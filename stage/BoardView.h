@@ -123,11 +123,33 @@ public:
     //==============================================================================
     // Painting (BoardViewPintura.cpp)
 
+    /** The stage behind the board: wall, floor, the three stage lights and the vignette. */
     void desenharFundo (juce::Graphics&);
-    void desenharRefletor (juce::Graphics&, juce::Point<float> centro, float raio);
+
+    /** One stage light over the whole stage area: a radial gradient from cor
+        (ARGB, amber with its own alpha) at centro to transparent at raio px. */
+    void desenharRefletor (juce::Graphics&, juce::Point<float> centro, float raio, juce::uint32 cor);
+
+    /** The board frame in areaPedais: plate, rails, front lip, both jacks and the hint line. */
     void desenharMoldura (juce::Graphics&);
+
+    /** One frame jack with its label above it. */
     void desenharJaqueMoldura (juce::Graphics&, juce::Rectangle<float> jaque, const juce::String& rotulo);
+
+    /** One pedal card at r; rebuilds the card's photo cache when its pixel size
+        changed and the card is not resizing. A card without a slot (a library
+        sheet being dragged) gets no control band. */
     void desenharCartao (juce::Graphics&, Cartao& cartao, juce::Rectangle<float> r, bool arrastado, bool destacado);
+
+    /** The band under a card: footswitch, path badge, handle, "•••" and, on the
+        hovered card, the remove corner. */
+    void desenharFaixaControles (juce::Graphics&, const Slot& vaga, juce::Rectangle<float> r, bool destacado);
+
+    /** The title and the help line of a board without pedals. */
+    void desenharTextosQuadroVazio (juce::Graphics&);
+
+    /** The amber line above the dragged card r, when the drop has something to say. */
+    void desenharDicaSoltura (juce::Graphics&, juce::Rectangle<float> r, bool arrastaCartao);
 
     //==============================================================================
     // Cables (BoardViewCabos.cpp)
@@ -135,6 +157,20 @@ public:
     /** The cable pass: tras draws the cables behind the cards, otherwise the
         ones in front of them and the amplifier cables. */
     void desenharCabos (juce::Graphics&, bool tras);
+
+    /** One pedal cable from the jack point P to Q, a cubic curve 6 px thick: a
+        slight sag when reto, a deep loop between rows otherwise. Plugs at both
+        ends in the front pass only. */
+    void desenharCabo (juce::Graphics&, juce::Point<float> P, juce::Point<float> Q, juce::Colour cor, bool reto);
+
+    /** The cable from the last card to the frame's output jack, in the colour of
+        position indice; a pair 7 px above and below when estereo. Only in its
+        own pass. */
+    void desenharCaboSaida (juce::Graphics&, juce::Point<float> P, juce::Point<float> Q, int indice, bool estereo);
+
+    /** One amplifier cable, 7 px thick, hanging queda px below the straight line,
+        with plugs at both ends. */
+    void desenharCaboAmp (juce::Graphics&, juce::Point<float> P, juce::Point<float> Q, juce::Colour cor, float queda);
 
     //==============================================================================
     // Mouse, drag and drop and the pedal menu (BoardViewMouse.cpp)
@@ -239,6 +275,7 @@ public:
     bool pressionouAlca = false;
     std::set<Slot*> suspensos;                  ///< slots whose pedal is open on its page
     bool palcoLivre = true;                     ///< nothing covers the stage
+    bool passeTras = false;                     ///< the cable pass being painted runs behind the cards
 
 private:
     void timerCallback() override;

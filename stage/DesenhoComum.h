@@ -10,3 +10,16 @@ void desenharSeloCaminho (juce::Graphics& g, juce::Rectangle<float> r, int camin
     left, lit when aceso. Shared by the board canvas, the amplifier slots and the
     opened-pedal page. */
 void desenharPisante (juce::Graphics& g, juce::Point<float> centro, float raio, bool aceso);
+
+/** The colour of the cable that leaves the chain at this position (entry
+    indice & 7 of the eight-colour pedal palette). */
+juce::Colour corDoPedal (int indice);
+
+/** One cable's stroke along the path, T px thick: a shadow, a darker edge, the
+    body in cor and a thin highlight. Draws nothing when the path or the clip is
+    empty. */
+void desenharFio (juce::Graphics& g, const juce::Path& caminho, juce::Colour cor, float espessura);
+
+/** A jack plug whose tip is at ponto; it points right (into the cable leaving an
+    output) when saida, left otherwise. Its boot takes the cable's colour. */
+void desenharPlugue (juce::Graphics& g, juce::Point<float> ponto, bool saida, juce::Colour cor);

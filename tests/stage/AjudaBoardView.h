@@ -53,6 +53,36 @@ namespace palco
         std::unique_ptr<BoardView> canvas;
     };
 
+    /** The canvas painted into a new image of its size (scale 1). */
+    inline juce::Image desenhar (BoardView& canvas)
+    {
+        juce::Image imagem (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);
+        juce::Graphics g (imagem);
+        canvas.paint (g);
+        return imagem;
+    }
+
+    /** The pixel holding the point (x, y). */
+    inline juce::Colour pixel (const juce::Image& imagem, float x, float y)
+    {
+        return imagem.getPixelAt ((int) x, (int) y);
+    }
+
+    /** Each channel of the colour within tolerancia of the expected ARGB value. */
+    inline ::testing::AssertionResult corProxima (juce::Colour obtida, juce::uint32 esperada, int tolerancia = 3)
+    {
+        const juce::Colour e (esperada);
+        const bool perto = std::abs (obtida.getRed() - e.getRed()) <= tolerancia
+                        && std::abs (obtida.getGreen() - e.getGreen()) <= tolerancia
+                        && std::abs (obtida.getBlue() - e.getBlue()) <= tolerancia
+                        && std::abs (obtida.getAlpha() - e.getAlpha()) <= tolerancia;
+
+        if (perto)
+            return ::testing::AssertionSuccess();
+
+        return ::testing::AssertionFailure() << "got " << obtida.toDisplayString (true) << ", expected " << e.toDisplayString (true);
+    }
+
     inline void esperarRetangulo (juce::Rectangle<float> obtido, juce::Rectangle<float> esperado, float tolerancia = 1.0e-3f)
     {
         EXPECT_NEAR (obtido.getX(), esperado.getX(), tolerancia) << obtido.toString() << " vs " << esperado.toString();

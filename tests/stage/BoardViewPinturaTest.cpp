@@ -1,0 +1,163 @@
+#include "stage/AjudaBoardView.h"
+
+using palco::CanvasTeste;
+using palco::corProxima;
+using palco::desenhar;
+using palco::pixel;
+
+namespace
+{
+    /** Left and right ends of the pixels brighter than limite (red channel) in
+        the rows [topo, fim) inside the columns [x0, x1); -1, -1 when none. */
+    std::pair<int, int> extensaoClara (const juce::Image& imagem, int topo, int fim, int x0, int x1, int limite)
+    {
+        int esquerda = -1, direita = -1;
+
+        for (int y = topo; y < fim; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (imagem.getPixelAt (x, y).getRed() > limite)
+                {
+                    esquerda = esquerda < 0 ? x : juce::jmin (esquerda, x);
+                    direita = juce::jmax (direita, x);
+                }
+
+        return { esquerda, direita };
+    }
+
+    juce::uint32 misturar (juce::uint32 a, juce::uint32 b, float t)
+    {
+        return juce::Colour (a).interpolatedWith (juce::Colour (b), t).getARGB();
+    }
+}
+
+TEST (BoardViewPintura, QuadroVazioMostraMolduraJaquesETexto)
+{
+    struct Caso { const char* nome; bool comPedais; const char* titulo; const char* outro; };
+    const Caso casos[] = {
+        { "sem fichas de pedal", false, "Nenhum pedal instalado", "Monte o seu stompara" },
+        { "com fichas de pedal", true, "Monte o seu stompara", "Nenhum pedal instalado" },
+    };
+
+    for (const auto& caso : casos)
+    {
+        SCOPED_TRACE (caso.nome);
+        AmbienteTeste::pastaPedaisUsuario().deleteRecursively();
+        std::initializer_list<const char*> nenhuma {}, ganho { "Ganho" };
+        CanvasTeste t (caso.comPedais ? ganho : nenhuma, {});
+        ASSERT_TRUE (t.instalados);
+        auto& c = *t.canvas;
+        const auto img = desenhar (c);
+        const auto p = c.areaPedais;
+
+        // The plate's gradient at its left border, the inner bed between the
+        // first two rails, and the socket of each frame jack.
+        const float yPlaca = p.getY() + 0.4f * p.getHeight();
+        EXPECT_TRUE (corProxima (pixel (img, p.getX() + 15, yPlaca),
+                                 misturar (0xff3a3b3e, 0xff1b1c1e, (std::floor (yPlaca) + 0.5f - p.getY()) / p.getHeight())));
+        EXPECT_TRUE (corProxima (pixel (img, p.getX() + 33, p.getY() + 12 + 28), 0xff070707, 1));
+        EXPECT_TRUE (corProxima (pixel (img, c.jaqueEntrada.getCentreX(), c.jaqueEntrada.getCentreY()), 0xff101010, 1));
+        EXPECT_TRUE (corProxima (pixel (img, c.jaqueSaida.getCentreX(), c.jaqueSaida.getCentreY()), 0xff101010, 1));
+
+        // The title sits at the bottom of the upper half, as wide as its own text.
+        const int meio = juce::roundToInt (p.getY() + p.getHeight() / 2);
+        const auto [esquerda, direita] = extensaoClara (img, meio - 24, meio, (int) p.getX(), (int) p.getRight(), 0x90);
+        ASSERT_GE (esquerda, 0) << "no title";
+        const juce::Font fonte (18.0f, juce::Font::bold);
+        const float largura = (float) (direita - esquerda + 1);
+        const float desvio = std::abs (largura - fonte.getStringWidthFloat (caso.titulo));
+        EXPECT_LT (desvio, 5.0f);
+        EXPECT_LT (desvio + 5.0f, std::abs (largura - fonte.getStringWidthFloat (caso.outro))) << "the other title";
+        EXPECT_NEAR ((esquerda + direita) / 2.0f, p.getCentreX(), 2.0f);
+
+        // The help line is there, under the middle.
+        const auto ajuda = extensaoClara (img, meio + 8, meio + 28, (int) p.getX() + 20, (int) p.getRight() - 20, 0x70);
+        EXPECT_GE (ajuda.first, 0) << "no help line";
+    }
+}
+
+TEST (BoardViewPintura, CartaoDesligadoEscurece)
+{
+    CanvasTeste t ({ "Ganho", "Inversor" }, { "ganho", "inversor" });
+    ASSERT_TRUE (t.instalados);
+    auto& c = *t.canvas;
+    const auto r = c.cartoes[0].atual;
+    const float px = r.getX() + 0.25f * r.getWidth(), py = r.getY() + 0.6f * r.getHeight();
+
+    const auto ligado = pixel (desenhar (c), px, py);
+    ASSERT_GT (juce::jmax (ligado.getRed(), ligado.getGreen(), ligado.getBlue()), 60) << "pick a point on the photo";
+    EXPECT_TRUE (c.cartoes[0].fotoEmCache.isValid()) << "the photo is cached at the card's size";
+    EXPECT_EQ (c.cartoes[0].fotoEmCache.getWidth(), juce::roundToInt (r.getWidth()));
+
+    t.processador->cadeia[0]->ligado = false;
+    const auto desligado = pixel (desenhar (c), px, py);
+    const float k = 1.0f - 82.0f / 255.0f;
+    EXPECT_NEAR (desligado.getRed(), ligado.getRed() * k, 2.0f);
+    EXPECT_NEAR (desligado.getGreen(), ligado.getGreen() * k, 2.0f);
+    EXPECT_NEAR (desligado.getBlue(), ligado.getBlue() * k, 2.0f);
+}
+
+TEST (BoardViewPintura, VagaSemPluginEhCartaoCinza)
+{
+    CanvasTeste t ({ "Ganho", "Inversor" }, { "ganho", "inversor" });
+    ASSERT_TRUE (t.instalados);
+    auto& c = *t.canvas;
+    const auto comFoto = desenhar (c);
+
+    // The sheet has a photo, but the slot has no plug-in instance.
+    ASSERT_TRUE (c.cartoes[0].foto.isValid());
+    t.processador->cadeia[0]->plugin.reset();
+    const auto img = desenhar (c);
+    const auto r = c.cartoes[0].atual;
+
+    const float fracao = 0.95f;
+    const float py = r.getY() + fracao * r.getHeight();
+    const float t95 = (std::floor (py) + 0.5f - r.getY()) / r.getHeight();
+    EXPECT_TRUE (corProxima (pixel (img, r.getX() + 4, py), misturar (0xff4a4a4c, 0xff262628, t95)));
+    EXPECT_FALSE (corProxima (pixel (comFoto, r.getX() + 4, py), misturar (0xff4a4a4c, 0xff262628, t95), 10));
+
+    // "não instalado" in amber below the name; the other card keeps its photo.
+    auto amber = [&img] (juce::Rectangle<float> area)
+    {
+        for (int y = (int) area.getY(); y < (int) area.getBottom(); ++y)
+            for (int x = (int) area.getX(); x < (int) area.getRight(); ++x)
+                if (const auto p = img.getPixelAt (x, y); p.getRed() > 170 && p.getGreen() > 110 && p.getBlue() < 100)
+                    return true;
+        return false;
+    };
+
+    EXPECT_TRUE (amber (r.withTrimmedTop (0.62f * r.getHeight())));
+    EXPECT_FALSE (amber (r.withTrimmedBottom (0.5f * r.getHeight())));
+    const auto outro = c.cartoes[1].atual;
+    EXPECT_EQ (pixel (img, outro.getX() + 4, outro.getY() + 0.95f * outro.getHeight()),
+               pixel (comFoto, outro.getX() + 4, outro.getY() + 0.95f * outro.getHeight()));
+}
+
+TEST (BoardViewPintura, CartaoSobOMouseTemContornoECantoDeRemover)
+{
+    CanvasTeste t ({ "Ganho", "Inversor" }, { "ganho", "inversor" });
+    ASSERT_TRUE (t.instalados);
+    auto& c = *t.canvas;
+    const auto semMouse = desenhar (c);
+    c.cartaoSobMouse = 1;
+    const auto img = desenhar (c);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE (i);
+        const auto r = c.cartoes[(size_t) i].atual;
+        const auto topo = pixel (img, r.getCentreX(), r.getY());
+        const auto cruz = pixel (img, r.getRight() - 14, r.getY() + 14);
+
+        if (i == c.cartaoSobMouse)
+        {
+            EXPECT_TRUE (corProxima (topo, 0xffffb43c, 40));
+            EXPECT_GT (juce::jmin (cruz.getRed(), cruz.getGreen(), cruz.getBlue()), 170) << "the white cross";
+            EXPECT_NE (cruz, pixel (semMouse, r.getRight() - 14, r.getY() + 14));
+        }
+        else
+        {
+            EXPECT_LT (topo.getRed(), 90) << "a dark outline";
+            EXPECT_EQ (cruz, pixel (semMouse, r.getRight() - 14, r.getY() + 14)) << "no remove corner";
+        }
+    }
+}
