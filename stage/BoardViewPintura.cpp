@@ -107,7 +107,7 @@ void BoardView::desenharDicaSoltura (juce::Graphics& g, juce::Rectangle<float> r
     else if (! arrastaCartao && fichaArrastada != nullptr && fichaArrastada->ehAmp)
         texto = ampSoltura == 1 ? juce::String::fromUTF8 ("soltar: amp R (estéreo)")
               : ampSoltura == 0 ? juce::String ("soltar para usar este amplificador")
-                                : juce::String ("leve até uma vaga de amplificador");
+                                : juce::String::fromUTF8 ("leve até uma vaga de amplificador");
     else
         return;
 

@@ -161,3 +161,62 @@ TEST (BoardViewPintura, CartaoSobOMouseTemContornoECantoDeRemover)
         }
     }
 }
+
+TEST (BoardViewPintura, DicaDeSolturaSoParaCartaoSobreAGavetaEAmp)
+{
+    CanvasTeste t ({ "Ganho", "Mono", "AmpEsquerdo" }, { "ganho" });
+    ASSERT_TRUE (t.instalados);
+    auto& c = *t.canvas;
+    const auto* pedal = t.processador->catalogo.encontrar ("mono");
+    const auto* amp = t.processador->catalogo.encontrar ("amp-esquerdo");
+    ASSERT_NE (pedal, nullptr);
+    ASSERT_NE (amp, nullptr);
+
+    struct Caso { const char* nome; bool cartao; const FichaPedal* ficha; bool sobreGaveta; int ampSoltura; bool dica; };
+    const Caso casos[] = {
+        { "cartao sobre o board", true, nullptr, false, -1, false },
+        { "cartao sobre a gaveta", true, nullptr, true, -1, true },
+        { "pedal da biblioteca", false, pedal, false, -1, false },
+        { "pedal da biblioteca sobre a gaveta", false, pedal, true, -1, false },
+        { "amp longe das vagas", false, amp, false, -1, true },
+        { "amp sobre a vaga R", false, amp, false, 1, true },
+    };
+
+    for (const auto& caso : casos)
+    {
+        SCOPED_TRACE (caso.nome);
+
+        // The only chain card is the one dragged, or the chain is empty for a
+        // library sheet: nothing else is drawn near the hint's line.
+        if (! caso.cartao && ! t.processador->cadeia.empty())
+        {
+            t.processador->removerPedal (0);
+            c.atualizar();
+        }
+
+        c.arrastando = true;
+        c.indiceArrastado = caso.cartao ? 0 : -1;
+        c.fichaArrastada = caso.ficha;
+        c.imagemArrastada = caso.ficha != nullptr ? caso.ficha->foto : juce::Image();
+        c.aspectoArrastado = 0.6f;
+        c.sobreBiblioteca = caso.sobreGaveta;
+        c.ampSoltura = caso.ampSoltura;
+        c.pega = {};
+        c.pontoArrasto = { 300, 150 };
+
+        const auto img = desenhar (c);
+        const auto r = c.retanguloArrastado();
+        int ambar = 0;
+
+        for (int y = juce::roundToInt (r.getY() - 22); y < juce::roundToInt (r.getY() - 2); ++y)
+            for (int x = juce::roundToInt (r.getX() - 60); x < juce::roundToInt (r.getRight() + 60); ++x)
+                if (const auto p = img.getPixelAt (x, y); p.getRed() > 200 && p.getGreen() > 130 && p.getBlue() < 100)
+                    ++ambar;
+
+        EXPECT_EQ (ambar > 20, caso.dica) << ambar << " amber pixels";
+
+        // The dragged card carries no control band: no footswitch under it.
+        const auto pisante = pixel (img, r.getCentreX() + 2, r.getBottom() + 18);
+        EXPECT_LT (pisante.getRed(), 0x80) << "no footswitch under the dragged card";
+    }
+}

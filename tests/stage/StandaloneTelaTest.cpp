@@ -259,8 +259,10 @@ TEST (StandaloneTela, CabecalhoNaCapturaETelaCheiaPorF11EEscape)
         esperarCor (media (captura, em (140, 53, 36, 1)), juce::Colours::black, 6);
     }
     {
-        SCOPED_TRACE ("stage background below the strip");
-        esperarCor (media (captura, em (600, 400, 40, 40)), juce::Colour (0xff121214), 3);
+        SCOPED_TRACE ("board canvas below the strip: the dark bed and rails of the board");
+        const auto quadro = media (captura, em (600, 400, 40, 40));
+        EXPECT_LE (quadro.getBlue(), 0x30) << quadro.toDisplayString (false);
+        EXPECT_LE (std::abs (quadro.getRed() - quadro.getBlue()), 6) << "grey, not coloured";
     }
     {
         SCOPED_TRACE ("title: light text from x 44, ending before the version");
