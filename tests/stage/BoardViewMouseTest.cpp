@@ -601,3 +601,40 @@ TEST (BoardViewMouse, PassarPorCimaDestacaEMudaOCursor)
     EXPECT_EQ (t.canvas->cartaoSobMouse, -1);
     EXPECT_FALSE (t.canvas->sobrePisante);
 }
+
+TEST (BoardViewMouse, MenuDoPedalAbrePeloCliqueDireitoOuPeloBotao)
+{
+    if (! palco::temTela())
+        GTEST_SKIP() << "pop-up menus need a display";
+
+    struct Caso
+    {
+        const char* nome;
+        std::function<P (R)> ponto;
+        bool direito;
+        bool menu;
+    };
+
+    const Caso casos[] = {
+        { "clique direito no corpo", [] (R r) { return r.getCentre(); }, true, true },
+        { "clique direito no pisante", [] (R r) { return BoardView::retanguloPisante (r).getCentre(); }, true, true },
+        { "botao •••", [] (R r) { return BoardView::retanguloMenuCartao (r).getCentre(); }, false, true },
+        { "clique no corpo", [] (R r) { return r.getCentre(); }, false, false },
+    };
+
+    MouseTeste t (pedaisFixture, { "ganho" });
+    ASSERT_TRUE (t.instalados);
+    auto* ganho = t.vagaPorId ("ganho");
+
+    for (const auto& caso : casos)
+    {
+        SCOPED_TRACE (caso.nome);
+        t.clicar (caso.ponto (t.cartao (0)), caso.direito);
+        EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), caso.menu);
+        AmbienteTeste::bombearMensagens (50);
+    }
+
+    EXPECT_TRUE (ganho->ligado.load()) << "a right click on the footswitch only opens the menu";
+    EXPECT_EQ (t.ordem(), ids ({ "ganho" }));
+    EXPECT_EQ (t.abertos.size(), 1u);
+}
