@@ -175,20 +175,38 @@ public:
     //==============================================================================
     // Mouse, drag and drop and the pedal menu (BoardViewMouse.cpp)
 
-    /** Chain index at which a drop at the pointer would insert. */
-    int calcularIndiceSoltura (juce::Point<float> p) const;
+    /** Chain index (0 to the number of other cards) at which a card of this
+        aspect dropped at the pointer would insert: the place whose laid-out
+        centre lies nearest, the lower one on a tie. Never -1. */
+    int calcularIndiceSoltura (juce::Point<float> p, float aspecto) const;
 
-    /** The pedal menu of a chain card, opened asynchronously. */
+    /** The pedal menu of a chain card, opened asynchronously at the pointer.
+        Its result goes to aoEscolherNoMenuPedal with the card's slot, and is
+        dropped when the canvas is gone by then. */
     void mostrarMenuPedal (int indiceCartao);
 
-    /** Carries out a pedal-menu result for the slot it was opened on. */
+    /** The pedal menu's items for a chain card (empty for an unknown card). */
+    juce::PopupMenu montarMenuPedal (int indiceCartao) const;
+
+    /** Carries out a pedal-menu result for the slot it was opened on, looked
+        up again in the chain; nothing when the slot has left it meanwhile. */
     void aoEscolherNoMenuPedal (int resultado, Slot* vaga);
+
+    /** The slot of the chain card being dragged, looked up again at the drop:
+        the chain may change under a drag (a preset loaded from MIDI). */
+    Slot* vagaArrastada = nullptr;
 
     //==============================================================================
     // Amplifier slots (BoardViewAmps.cpp)
 
+    /** Paints amplifier slot 0 or 1: the "+ AMP R" invitation for an empty slot
+        1, the amplifier's photo, or the dashed outline of an amplifier. Keeps
+        cacheFotoAmp up to date. */
     void desenharVagaAmp (juce::Graphics&, int vaga);
-    void desenharVagaVazia (juce::Graphics&, juce::Rectangle<float> r, bool destacada);
+
+    /** The empty-slot outline: a faint fill and a dashed amber border of r with
+        rounded corners of this size. */
+    void desenharVagaVazia (juce::Graphics&, juce::Rectangle<float> r, float canto);
 
     /** Amplifier slot under the point, -1 if none; sobrePisante tells whether
         the point is on that slot's footswitch. */
@@ -197,9 +215,21 @@ public:
     //==============================================================================
     // Library drawer (BoardViewBiblioteca.cpp)
 
+    /** Paints the drawer, its buttons and, when open, its item row; sets every
+        item's area and clamps rolagem to the row's new maximum. */
     void desenharBiblioteca (juce::Graphics&);
 
-    /** Opens or closes the drawer. */
+    /** The drawer's count line: how many installed items are off the board. */
+    juce::String textoContagemBiblioteca() const;
+
+    /** One drawer button with its text. */
+    void desenharBotaoGaveta (juce::Graphics&, juce::Rectangle<float> r, const juce::String& texto);
+
+    /** The fading scroll arrow at the left or right end of the item band. */
+    void desenharSetaRolagem (juce::Rectangle<float> faixa, juce::Graphics&, bool esquerda);
+
+    /** Opens or closes the drawer; the board area grows or shrinks and the
+        cards take their new places at once. */
     void definirBibliotecaAberta (bool aberta);
 
     //==============================================================================
