@@ -295,7 +295,9 @@ TEST (AvisoEntrada, LayoutDosBotoesDaDireitaParaAEsquerda)
             EXPECT_GE (principal.getWidth(), 130);
             EXPECT_LE (principal.getWidth(), 220);
             if (c.entradas[0] == longo)
+            {
                 EXPECT_EQ (principal.getWidth(), 220);
+            }
         }
 
         aviso.createComponentSnapshot (aviso.getLocalBounds());

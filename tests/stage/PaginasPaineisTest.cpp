@@ -66,7 +66,9 @@ TEST (PaginasPaineis, OEditorCresceParaOPedalESoVoltaOTamanho)
 
         // The grown editor fits the card inside the page.
         if (c.w > 0)
+        {
             EXPECT_TRUE (e.pedalAberto->getLocalBounds().contains (e.pedalAberto->retanguloCartao()));
+        }
 
         // Closing takes the old size where the editor is now, and keeps its limits.
         e.setTopLeftPosition (70, 50);

@@ -170,6 +170,8 @@ TEST (PedalAberto, SemEditorOCartaoMostraOEstadoDaVaga)
 
         // The page took its editor with it and released the plug-in's link.
         if (vaga->plugin != nullptr)
+        {
             EXPECT_EQ (vaga->plugin->getActiveEditor(), nullptr);
+        }
     }
 }
