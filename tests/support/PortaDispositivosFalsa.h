@@ -24,7 +24,7 @@ struct PortaDispositivosFalsa : PortaDispositivos
     bool abreAoAplicar = true;       ///< whether the device is open after a successful apply
     juce::AudioDeviceManager::AudioDeviceSetup aplicada;
     int aplicacoes = 0;
-    int ajustesMostrados = 0;         ///< times the audio settings dialog was asked for
+    int ajustesMostrados = 0;        ///< times the audio settings dialog was asked for
 
     /** Opens a device as the current input (empty: none open). */
     void abrir (const juce::String& nome)
