@@ -55,6 +55,10 @@ struct PortaDispositivos
         error text, empty when the devices opened. */
     virtual juce::String aplicarConfiguracao (const juce::AudioDeviceManager::AudioDeviceSetup& configuracao) = 0;
 
+    /** Opens the holder's audio settings dialog. A port without a dialog
+        (a test's) does nothing. */
+    virtual void mostrarAjustesAudio() {}
+
     /** The error of the last input switch, empty when it worked (or none was
         made). Written by trocarDispositivoEntrada, shown by analisarEntrada. */
     juce::String erroUltimaTroca;

@@ -25,6 +25,7 @@ CorvanaEditor::CorvanaEditor (CorvanaProcessor& p)
       barraPresets (p),
       botaoTap (p),
       avisoMidi (p),
+      avisoEntrada (p),
       cadeiaStrip (p),
       boardView (p)
 {

@@ -105,7 +105,9 @@ void CorvanaEditor::fecharPainelMidi()
     if (painelMidi == nullptr)
         return;
 
-    pararAprendizado();
+    // Tells the listeners at once: midiMudou runs while the panel still
+    // exists, so the learn banner stays hidden.
+    processador.definirAlvoAprendizado ({});
 
     removeChildComponent (painelMidi.get());
     painelMidi.reset();
@@ -147,14 +149,8 @@ void CorvanaEditor::recarregarBiblioteca()
 
 void CorvanaEditor::pararAprendizado()
 {
-    // Stands in for the engine's learn operation: clear the target, republish
-    // the audio thread's view of it and tell the listeners.
-    if (processador.alvoAprendizado.isEmpty())
-        return;
-
-    processador.alvoAprendizado.clear();
-    processador.publicarRetratoMidi();
-    processador.ouvintes.call ([] (CorvanaProcessor::Ouvinte& o) { o.midiMudou(); });
+    if (processador.alvoAprendizado.isNotEmpty())
+        processador.definirAlvoAprendizado ({});
 }
 
 void CorvanaEditor::boardMudou()

@@ -79,6 +79,12 @@ namespace
                 g->setMidiInputDeviceEnabled (identificador, true);
         }
 
+        void mostrarAjustesAudio() override
+        {
+            if (auto* h = holder())
+                h->showAudioSettingsDialog();
+        }
+
         juce::String aplicarConfiguracao (const juce::AudioDeviceManager::AudioDeviceSetup& configuracao) override
         {
             if (auto* g = gerente())

@@ -1,4 +1,5 @@
 #include "stage/AjudaPalco.h"
+#include "stage/PluginDeTeste.h"
 #include "support/FixturesPedais.h"
 
 namespace
@@ -77,4 +78,42 @@ TEST (PaginaPedal, EditorDoPluginAbertoPorOutroDonoFicaComEle)
 
     vaga->plugin->editorBeingDeleted (deOutro.get());
     deOutro.reset();
+}
+
+TEST (PaginaPedal, EditorDoPedalHospedadoNoCartaoEInterruptorNaVaga)
+{
+    if (! palco::temTela())
+        GTEST_SKIP() << "a hosted plug-in's editor needs a display";
+
+    PalcoComPedal b;
+    ASSERT_TRUE (b.instalado);
+    auto* vaga = b.processador->cadeia[0].get();
+    ASSERT_NE (vaga->plugin, nullptr) << vaga->erro;
+
+    b.editor->abrirPedal (vaga);
+    auto* pagina = b.editor->pedalAberto.get();
+    ASSERT_NE (pagina, nullptr);
+    ASSERT_NE (pagina->editorPlugin, nullptr);
+    EXPECT_NE (pagina->ficha, nullptr);   // the catalogue's sheet for "ganho"
+
+    // The plug-in's own editor sits in the card, which fits inside the page.
+    auto* ed = pagina->editorPlugin.get();
+    const auto cartao = pagina->retanguloCartao();
+    EXPECT_EQ (ed->getParentComponent(), pagina);
+    EXPECT_TRUE (ed->isVisible());
+    EXPECT_EQ (ed->getPosition(), juce::Point<int> (cartao.getX() + cartao.getWidth() / 2 - ed->getWidth() / 2, cartao.getY() + 48));
+    EXPECT_EQ (cartao.getWidth(), juce::jmax (520, ed->getWidth() + 40) - 16);
+    EXPECT_EQ (cartao.getHeight(), ed->getHeight() + 72);
+    EXPECT_TRUE (pagina->getLocalBounds().contains (cartao));
+
+    // The switch on the page flips the slot the audio thread reads.
+    ASSERT_TRUE (vaga->ligado.load());
+    const auto centro = pagina->retanguloInterruptor().getCentre();
+    palco::pressionar (*pagina, centro);
+    EXPECT_FALSE (vaga->ligado.load());
+    palco::pressionar (*pagina, centro);
+    EXPECT_TRUE (vaga->ligado.load());
+
+    b.editor->fecharPedalAberto();
+    EXPECT_EQ (vaga->plugin->getActiveEditor(), nullptr);
 }

@@ -24,6 +24,7 @@ struct PortaDispositivosFalsa : PortaDispositivos
     bool abreAoAplicar = true;       ///< whether the device is open after a successful apply
     juce::AudioDeviceManager::AudioDeviceSetup aplicada;
     int aplicacoes = 0;
+    int ajustesMostrados = 0;        ///< times the audio settings dialog was asked for
 
     /** Opens a device as the current input (empty: none open). */
     void abrir (const juce::String& nome)
@@ -42,6 +43,7 @@ struct PortaDispositivosFalsa : PortaDispositivos
     juce::Array<juce::MidiDeviceInfo> entradasMidi() override      { return midi; }
     bool midiHabilitada (const juce::String& id) override          { return habilitadas[id]; }
     void habilitarMidi (const juce::String& id) override           { habilitadas[id] = true; ++habilitacoes[id]; }
+    void mostrarAjustesAudio() override                            { ++ajustesMostrados; }
 
     juce::String aplicarConfiguracao (const juce::AudioDeviceManager::AudioDeviceSetup& nova) override
     {
