@@ -240,3 +240,39 @@ TEST (BarraPresets, SetasDaoAVoltaNaOrdemNatural)
         EXPECT_FALSE (p.marcadoModificado);
     }
 }
+
+TEST (BarraPresets, SoOCliqueDentroDaCaixaAbreOMenu)
+{
+    if (! palco::temTela())
+        GTEST_SKIP() << "pop-up menus need a display";
+
+    presets::Bancada b (true);
+    auto& barra = *b.barra;
+    presets::escrever ("A.corvset");
+
+    const auto clicar = [&barra] (float x, float y)
+    {
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), { x, y }, {}, 0.0f, 0.0f, 0.0f,
+                                  0.0f, 0.0f, &barra, &barra, juce::Time::getCurrentTime(), { x, y },
+                                  juce::Time::getCurrentTime(), 1, false);
+        barra.mouseDown (e);
+        // Checked at once: on a bare X server the menu may lose the focus
+        // and close by itself a moment later.
+        const auto abriu = juce::PopupMenu::dismissAllActiveMenus();
+        AmbienteTeste::bombearMensagens (50);
+        return abriu;
+    };
+
+    // The box is (30, 6, 266, 28): its left and top edges count, the right
+    // and bottom ones do not; above it, within its width, is no click on it.
+    struct Caso { float x, y; bool abre; };
+    for (const auto c : { Caso { 30.0f, 6.0f, true }, Caso { 150.0f, 20.0f, true }, Caso { 296.0f, 20.0f, false },
+                          Caso { 150.0f, 34.0f, false }, Caso { 150.0f, 2.0f, false } })
+    {
+        SCOPED_TRACE (juce::String (c.x) + ", " + juce::String (c.y));
+        EXPECT_EQ (clicar (c.x, c.y), c.abre);
+    }
+
+    // Dismissed: nothing was loaded.
+    EXPECT_TRUE (b.processador->nomePreset.isEmpty());
+}

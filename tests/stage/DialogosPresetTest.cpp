@@ -121,8 +121,8 @@ TEST (DialogosPreset, SalvarNomeNovoOProprioEOutroExistente)
     auto& p = *b.processador;
     const auto pasta = CorvanaProcessor::pastaPresets();
 
-    // No current preset: the field offers "Meu board".
-    b.barra->abrirDialogoSalvar();
+    // From the menu, with no current preset: the field offers "Meu board".
+    b.barra->respostaMenu (CorvanaProcessor::listarPresets()) (2);
     auto* d = b.esperarDialogo();
     ASSERT_NE (d, nullptr);
     EXPECT_EQ (d->getName(), "Salvar preset do stompara");
@@ -138,9 +138,9 @@ TEST (DialogosPreset, SalvarNomeNovoOProprioEOutroExistente)
     EXPECT_TRUE (pasta.getChildFile ("Ensaio 1.corvset").existsAsFile());
     EXPECT_EQ (b.barra->dialogo, nullptr);
 
-    // Its own name: replaced without a question.
+    // Its own name, from the "Salvar" button: replaced without a question.
     p.adicionarPedal ("chorus", 1);
-    b.barra->abrirDialogoSalvar();
+    b.barra->botaoSalvar.onClick();
     d = b.esperarDialogo();
     ASSERT_NE (d, nullptr);
     EXPECT_EQ (d->getTextEditorContents ("nome"), "Ensaio 1");
@@ -306,7 +306,8 @@ TEST (DialogosPreset, ExcluirMandaOArquivoParaOLixoEDesligaOPreset)
     p.ouvintes.remove (&contador);
 }
 
-TEST (DialogosPreset, RespostaDepoisDaBarraIrNaoFazNada)
+// Named EditorAsan.* so that the AddressSanitizer run picks it too.
+TEST (EditorAsan, DialogoDePresetDepoisDaBarraIr)
 {
     if (! palco::temTela())
         GTEST_SKIP() << "modal dialogs need a display";
