@@ -28,17 +28,19 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir "$tsan" -j "$nucleos" --output-on-failure --timeout 600 -R '^Concorrencia\.'
 
-# Hostile input and object lifetimes under AddressSanitizer and UBSan: the
-# board-state, preset, sheet and MIDI-map tests that feed broken base-64 sizes,
-# non-finite numbers, deep or oversized XML and files that are not files, and the
-# editor created and destroyed with menus and posted calls pending. Only the test
-# executables are built, and only those tests run; any report stops the process
-# and fails the test.
+# Every engine and stage test again under AddressSanitizer and UBSan: hostile
+# board states, presets, sheets and MIDI maps (broken base-64 sizes, non-finite
+# numbers, deep or oversized XML, files that are not files), and the stage's
+# components created and destroyed with menus, dialogs and posted calls pending.
+# Only the test executables (with what they load) are built; the screenshot test
+# of the standalone program stays in the debug run. Any report stops the
+# process and fails the test.
 asan="$raiz/build/asan"
 cmake -S "$raiz" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCORVANA_ASAN=ON -DCORVANA_BENCH=OFF -DCORVANA_TESTES=ON
 ninja -C "$asan" -j "$nucleos" corvana_testes_engine corvana_testes_stage
+suites=$( { "$asan/tests/corvana_testes_engine" --gtest_list_tests; "$asan/tests/corvana_testes_stage" --gtest_list_tests; } \
+    | grep -v '^ ' | sed 's/\.$//' | grep -v '^StandaloneTela$' | paste -sd'|')
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir "$asan" -j "$nucleos" --output-on-failure --timeout 600 \
-        -R '^(EstadoHostil|CatalogoHostil|MapaMidiArquivo|EditorAsan)\.'
+    ctest --test-dir "$asan" -j "$nucleos" --output-on-failure --timeout 600 -R "^($suites)\."
