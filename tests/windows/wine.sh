@@ -17,7 +17,7 @@ fi
 
 base="${CORVANA_WINE:-$raiz/build/windows/wine}"
 export WINEPREFIX="$base/prefixo" HOME="$base/casa"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+export WINEDEBUG=-all WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}" WINEARCH=win64
 wine=/usr/lib/wine/wine64
 mkdir -p "$HOME"
 
