@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that each Windows program or module imports only DLLs that every
 # Windows has: a MinGW runtime DLL (libstdc++-6.dll, libgcc_s_seh-1.dll,
-# libwinpthread-1.dll) or zlib1.dll would not be found beside a plug-in.
+# libwinpthread-1.dll) or zlib1.dll would not be found beside a plug-in. A VST3
+# module (*.vst3) must also export GetPluginFactory, InitDll and ExitDll.
 #
 # Usage: importacoes.sh <objdump> <file.exe|file.vst3|file.dll>...
 set -euo pipefail
@@ -16,7 +17,8 @@ sistema=" $(echo $sistema) "
 
 falhou=0
 for arquivo in "$@"; do
-    dlls=$("$objdump" -p "$arquivo" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+    cabecalho=$("$objdump" -p "$arquivo")
+    dlls=$(echo "$cabecalho" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
     if [ -z "$dlls" ]; then
         echo "$arquivo: no import table read"
         falhou=1
@@ -29,6 +31,14 @@ for arquivo in "$@"; do
             falhou=1
         fi
     done
+    if [[ "$arquivo" == *.vst3 ]]; then
+        for entrada in GetPluginFactory InitDll ExitDll; do
+            if ! grep -Eq "^[[:space:]]*\[ *[0-9]+\] $entrada\$" <<< "$cabecalho"; then
+                echo "$arquivo does not export $entrada"
+                falhou=1
+            fi
+        done
+    fi
     echo "$(basename "$arquivo"): $(echo $dlls)"
 done
 exit $falhou
