@@ -1,7 +1,8 @@
 // Corvana.vst3 as a Windows host loads it: by the library file inside the
 // bundle, in this process. Its parameters and buses, and audio through a board
-// holding a Windows fixture pedal.
+// holding a Windows fixture pedal, with and without the board's bypass.
 
+#include <utility>
 #include <gtest/gtest.h>
 
 #include "AmbienteWindows.h"
@@ -95,22 +96,36 @@ TEST (HospedeWindows, AudioAtravessaUmBoardComPedalWindows)
 
     juce::AudioBuffer<float> buffer (2, bloco);
     juce::MidiBuffer midi;
-    float ultima = 0.0f;
 
-    // The pedal fades in over a few blocks; after that it inverts the signal.
-    for (int n = 0; n < 40; ++n)
+    // Enough blocks for any fade to end; then the last block's first samples.
+    auto tocar = [&]
     {
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < bloco; ++i)
-                buffer.setSample (c, i, 0.25f);
+        for (int n = 0; n < 40; ++n)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < bloco; ++i)
+                    buffer.setSample (c, i, 0.25f);
 
-        corvana->processBlock (buffer, midi);
-        ultima = buffer.getSample (0, bloco - 1);
-        AmbienteWindows::esperarAte ([] { return false; }, 2);
-    }
+            corvana->processBlock (buffer, midi);
+            AmbienteWindows::esperarAte ([] { return false; }, 2);
+        }
 
-    EXPECT_NEAR (ultima, -0.25f, 1.0e-4f);
-    EXPECT_NEAR (buffer.getSample (1, 0), -0.25f, 1.0e-4f);
+        return std::make_pair (buffer.getSample (0, 0), buffer.getSample (1, 0));
+    };
+
+    // The pedal inverts the signal.
+    const auto invertido = tocar();
+    EXPECT_NEAR (invertido.first, -0.25f, 1.0e-4f);
+    EXPECT_NEAR (invertido.second, -0.25f, 1.0e-4f);
+
+    // The board's bypass, moved as a host moves a parameter, skips the pedal.
+    auto* bypass = Fixtures::parametro (*corvana, "bypass");
+    ASSERT_NE (bypass, nullptr);
+    bypass->setValueNotifyingHost (1.0f);
+
+    const auto direto = tocar();
+    EXPECT_NEAR (direto.first, 0.25f, 1.0e-4f);
+    EXPECT_NEAR (direto.second, 0.25f, 1.0e-4f);
 
     corvana->releaseResources();
 }
