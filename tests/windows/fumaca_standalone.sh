@@ -2,13 +2,17 @@
 # Starts the Windows standalone program under Wine, checks that it is still
 # running after a few seconds, then closes its window as a user would (WM_CLOSE,
 # posted by corvana_fechar_janela.exe) and checks that it quit by itself with
-# exit code 0, writing its settings file. Needs a display (the Windows test
-# stage runs under Xvfb). Under Wine the first paint of the window can take
-# 10-15 s, and a close asked for before it is lost: the close is asked for
-# again every 2 s while the window is there.
+# exit code 0, writing its settings file. Without a display it runs itself
+# under Xvfb (the program, the closer and this script on one display). Under
+# Wine the first paint of the window can take 10-15 s, and a close asked for
+# before it is lost: the close is asked for again every 2 s while the window is
+# there.
 #
 # Usage: fumaca_standalone.sh <wine.sh> <Corvana.exe> <corvana_fechar_janela.exe>
 set -u
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+fi
 wine="$1"
 programa="$2"
 fechar="$3"
