@@ -91,8 +91,7 @@ if [ ! -f "$prefixo/.prontas" ]; then
     jpeg=$(fonte_debian libjpeg-turbo)
     png=$(fonte_debian libpng1.6)
 
-    construir_biblioteca jpeg "$jpeg" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
-        -DCMAKE_SYSTEM_PROCESSOR=AMD64
+    construir_biblioteca jpeg "$jpeg" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF
     # JUCE's loader defines JPEG_INTERNALS, which wants jpegint.h beside
     # jpeglib.h; and with the Windows headers included first, jconfig.h leaves
     # out its boolean typedef (the same unsigned char the Windows headers use).
