@@ -31,10 +31,22 @@ namespace
                                   .getChildFile (juce::String (maquina.machine) + "-linux")
                                   .getChildFile (pacote.getFileNameWithoutExtension() + ".so");
         return LeituraLimitada::arquivoComecaCom (modulo, "\x7f" "ELF", 4);
+       #elif JUCE_WINDOWS
+        return LeituraLimitada::arquivoComecaCom (CatalogoPedais::arquivoDoFormato (pacote), "MZ", 2);
        #else
         return pacote.exists();
        #endif
     }
+}
+
+juce::File CatalogoPedais::arquivoDoFormato (const juce::File& pacote)
+{
+   #if JUCE_WINDOWS
+    return pacote.getChildFile ("Contents").getChildFile ("x86_64-win")
+                 .getChildFile (pacote.getFileNameWithoutExtension() + ".vst3");
+   #else
+    return pacote;
+   #endif
 }
 
 juce::Array<juce::File> CatalogoPedais::pastasVst3()
@@ -169,7 +181,7 @@ std::unique_ptr<juce::AudioPluginInstance> CatalogoPedais::carregarPlugin (const
         juce::OwnedArray<juce::PluginDescription> tipos;
 
         if (temModulo (ficha.caminho))
-            formato.findAllTypesForFile (tipos, chave);
+            formato.findAllTypesForFile (tipos, arquivoDoFormato (ficha.caminho).getFullPathName());
 
         if (tipos.isEmpty())
         {

@@ -46,13 +46,20 @@ public:
         this sample rate (Hz) and block size (samples); null with a text in erro
         on failure ("Nao consegui abrir " + the bundle folder's name when the
         bundle holds no plug-in, else the framework's message). The first
-        description found in a bundle is cached by its path and reused. */
+        description found in a bundle is cached by its (bundle folder) path and
+        reused. */
     std::unique_ptr<juce::AudioPluginInstance> carregarPlugin (const FichaPedal& ficha,
                                                                double taxa, int bloco,
                                                                juce::String& erro);
 
     //==============================================================================
     // The steps of a scan; public so that they can be checked one by one.
+
+    /** The file of a bundle that JUCE's VST3 format is handed: on Windows the
+        library inside it, Contents\x86_64-win\<bundle stem>.vst3 (JUCE 7.0.5
+        accepts nothing else there); elsewhere the bundle folder itself. Sheets,
+        identifiers and error texts always name the bundle folder. */
+    static juce::File arquivoDoFormato (const juce::File& pacote);
 
     /** The folders searched for bundles, in search order (the platform layer's). */
     static juce::Array<juce::File> pastasVst3();

@@ -32,7 +32,7 @@ LeituraLimitada::Resultado LeituraLimitada::lerBytes (const juce::File& arquivo,
         return Resultado::recusado;
 
     // Read one byte past the cap: a file that grew since it was measured is refused too.
-    const auto lidos = entrada.readIntoMemoryBlock (destino, (juce::ssize_t) tamanhoMaximo + 1);
+    const auto lidos = entrada.readIntoMemoryBlock (destino, (ssize_t) tamanhoMaximo + 1);
 
     if (lidos > tamanhoMaximo)
     {

@@ -21,6 +21,11 @@ juce::File Plataforma::pastaDeVariavel (const char* nome)
 
 juce::File Plataforma::pastaMusica()
 {
+   #if JUCE_WINDOWS
+    // The shell's "My Music" folder (CSIDL_MYMUSIC), wherever the user moved it.
+    const auto musica = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    return ehRaizOuInvalida (musica) ? juce::File() : musica;
+   #else
     // With no home folder (HOME empty or "/"), JUCE answers "/Music": that is no
     // Music folder of this user.
     if (ehRaizOuInvalida (juce::File::getSpecialLocation (juce::File::userHomeDirectory)))
@@ -28,6 +33,7 @@ juce::File Plataforma::pastaMusica()
 
     const auto musica = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
     return ehRaizOuInvalida (musica) ? juce::File() : musica;
+   #endif
 }
 
 juce::Array<juce::File> Plataforma::pastasPedais()
@@ -35,6 +41,8 @@ juce::Array<juce::File> Plataforma::pastasPedais()
     juce::Array<juce::File> pastas;
 
    #if JUCE_WINDOWS
+    // The shell's Program Files folder (CSIDL_PROGRAM_FILES): the 64-bit one, as
+    // this is a 64-bit program.
     const auto programas = juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory);
 
     if (! ehRaizOuInvalida (programas))
@@ -92,11 +100,14 @@ bool Plataforma::moverParaLixeira (const juce::File& arquivo)
     casa.getChildFile (".local/share/Trash/files").createDirectory();
    #endif
 
+    // Windows: the shell's file operation with undo allowed, which is the
+    // recycle bin; no dialog is ever shown.
     return arquivo.moveToTrash();
 }
 
 double Plataforma::milissegundos() noexcept
 {
+    // Windows: QueryPerformanceCounter; Linux: the monotonic clock.
     return juce::Time::getMillisecondCounterHiRes();
 }
 

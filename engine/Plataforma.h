@@ -17,11 +17,12 @@
 struct Plataforma
 {
     /** The user's Music folder, or an invalid File when it cannot be found.
-        Windows: the shell's "My Music" folder. Linux: the XDG music folder. */
+        Windows: the shell's "My Music" folder (CSIDL_MYMUSIC). Linux: the XDG
+        music folder. */
     static juce::File pastaMusica();
 
     /** The folders searched for pedal bundles, in search order; each exists or not.
-        Windows: "Common Files\VST3" under Program Files, then
+        Windows: "Common Files\VST3" under the shell's Program Files folder, then
         "%LOCALAPPDATA%\Programs\Common\VST3" when LOCALAPPDATA is set.
         Linux: /usr/lib/vst3 and /usr/local/lib/vst3 (replaced by the
         colon-separated list in CORVANA_VST3_SISTEMA when that variable is set),
@@ -29,10 +30,12 @@ struct Plataforma
         "~/.vst3". */
     static juce::Array<juce::File> pastasPedais();
 
-    /** Moves a file or folder to the recycle bin; false when it could not. */
+    /** Moves a file or folder to the recycle bin; false when it could not.
+        Windows: the shell's recycle bin, without any dialog. Linux: the XDG trash. */
     static bool moverParaLixeira (const juce::File& arquivo);
 
-    /** The high-resolution millisecond clock that times MIDI events and taps. */
+    /** The high-resolution millisecond clock that times MIDI events and taps.
+        Windows: the performance counter. Linux: the monotonic clock. */
     static double milissegundos() noexcept;
 
     /** Words that mark a computer's own sound chip in an audio device name,

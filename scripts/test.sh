@@ -44,3 +44,11 @@ suites=$( { "$asan/tests/corvana_testes_engine" --gtest_list_tests; "$asan/tests
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir "$asan" -j "$nucleos" --output-on-failure --timeout 600 -R "^($suites)\."
+
+# Windows deliverables: cross-built with MinGW-w64 (Release, linked -static) and
+# smoke-run under Wine with Xvfb: import check, standalone start and clean quit,
+# Corvana.vst3 hosted in-process with a Windows fixture pedal, the platform layer
+# and the catalogue on Windows. CORVANA_WINDOWS=0 leaves this stage out.
+if [ "${CORVANA_WINDOWS:-1}" != "0" ]; then
+    bash "$raiz/scripts/windows.sh" --testar
+fi

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+#include <windows.h>
+
+#include "AmbienteWindows.h"
+
+namespace
+{
+    juce::File pastaAtual;
+
+    /** Gives each test a fresh LOCALAPPDATA and removes it afterwards. */
+    class LocalTemporario : public ::testing::EmptyTestEventListener
+    {
+        void OnTestStart (const ::testing::TestInfo&) override
+        {
+            pastaAtual = juce::File::createTempFile ("corvana-local");
+            pastaAtual.createDirectory();
+            AmbienteWindows::definirVariavel ("LOCALAPPDATA", pastaAtual.getFullPathName());
+        }
+
+        void OnTestEnd (const ::testing::TestInfo&) override
+        {
+            pastaAtual.deleteRecursively();
+        }
+    };
+}
+
+juce::File AmbienteWindows::localAppData()        { return pastaAtual; }
+juce::File AmbienteWindows::pastaPedaisUsuario()  { return pastaAtual.getChildFile ("Programs\\Common\\VST3"); }
+
+void AmbienteWindows::definirVariavel (const juce::String& nome, const juce::String& valor)
+{
+    // The variable as GetEnvironmentVariableW, which JUCE reads, sees it.
+    SetEnvironmentVariableW (nome.toWideCharPointer(), valor.isEmpty() ? nullptr : valor.toWideCharPointer());
+}
+
+bool AmbienteWindows::esperarAte (std::function<bool()> condicao, int msMaximo)
+{
+    const auto fim = juce::Time::getMillisecondCounter() + (juce::uint32) msMaximo;
+
+    while (! condicao())
+    {
+        if (juce::Time::getMillisecondCounter() > fim)
+            return condicao();
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return true;
+}
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append (new LocalTemporario());
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const int resultado = RUN_ALL_TESTS();
+
+    // Let plug-ins and timers finish their asynchronous clean-up.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    return resultado;
+}
