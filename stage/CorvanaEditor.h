@@ -112,13 +112,15 @@ public:
     void abrirPedal (Slot* vaga);
     /** Closes the pedal page and shrinks the editor back. */
     void fecharPedalAberto();
-    /** Closes the pedal page from a later message (safe inside its own callback). */
+    /** Closes the pedal page open now from a later message (safe inside its own
+        callback); a page opened before the message runs stays. */
     void pedirFecharPedalAberto();
     /** Opens the MIDI panel, closing the pedal page. */
     void abrirPainelMidi();
     /** Stops MIDI learn and closes the MIDI panel. */
     void fecharPainelMidi();
-    /** Closes the MIDI panel from a later message (safe inside its own callback). */
+    /** Closes the MIDI panel open now from a later message (safe inside its own
+        callback); a panel opened before the message runs stays. */
     void pedirFecharPainelMidi();
     /** The "MIDI" button: closes the panel when open, else opens it. */
     void aoClicarMidi();
