@@ -82,6 +82,10 @@ public:
         aplicarCanaisEntrada while the editor still exists. */
     void mostrarMenuCanais();
 
+    /** The input-channel menu: its section header and the four modes, the
+        current one ticked. */
+    juce::PopupMenu menuCanais() const;
+
     /** Sets "entrada_canais" to the chosen item (id 1 to 4) in one change
         gesture; 0 or less (menu dismissed) does nothing. */
     void aplicarCanaisEntrada (int resultado);

@@ -172,6 +172,11 @@ TEST (PaginasPaineis, PainelEscondeOAvisoDeAprendizadoEFecharParaDeAprender)
     e.fecharPainelMidi();
     EXPECT_TRUE (p->alvoAprendizado.isEmpty());
     EXPECT_FALSE (e.avisoMidi.isVisible());
+
+    // An editor opened while learning shows the banner from the start.
+    p->definirAlvoAprendizado ("tap");
+    CorvanaEditor outro (*p);
+    EXPECT_TRUE (outro.avisoMidi.isVisible());
 }
 
 TEST (PaginasPaineis, PedidoDeFecharDeDentroSoFechaDepoisDoCallback)
