@@ -82,6 +82,10 @@ public:
         aplicarCanaisEntrada while the editor still exists. */
     void mostrarMenuCanais();
 
+    /** The input-channel menu: its section header and the four modes, the
+        current one ticked. */
+    juce::PopupMenu menuCanais() const;
+
     /** Sets "entrada_canais" to the chosen item (id 1 to 4) in one change
         gesture; 0 or less (menu dismissed) does nothing. */
     void aplicarCanaisEntrada (int resultado);
@@ -112,13 +116,15 @@ public:
     void abrirPedal (Slot* vaga);
     /** Closes the pedal page and shrinks the editor back. */
     void fecharPedalAberto();
-    /** Closes the pedal page from a later message (safe inside its own callback). */
+    /** Closes the pedal page open now from a later message (safe inside its own
+        callback); a page opened before the message runs stays. */
     void pedirFecharPedalAberto();
     /** Opens the MIDI panel, closing the pedal page. */
     void abrirPainelMidi();
     /** Stops MIDI learn and closes the MIDI panel. */
     void fecharPainelMidi();
-    /** Closes the MIDI panel from a later message (safe inside its own callback). */
+    /** Closes the MIDI panel open now from a later message (safe inside its own
+        callback); a panel opened before the message runs stays. */
     void pedirFecharPainelMidi();
     /** The "MIDI" button: closes the panel when open, else opens it. */
     void aoClicarMidi();

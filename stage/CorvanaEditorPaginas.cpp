@@ -77,9 +77,12 @@ void CorvanaEditor::fecharPedalAberto()
 
 void CorvanaEditor::pedirFecharPedalAberto()
 {
-    juce::MessageManager::callAsync ([seguro = juce::Component::SafePointer<CorvanaEditor> (this)]
+    // The close acts only on the page that asked: when the player opened
+    // another pedal meanwhile, the new page stays.
+    juce::MessageManager::callAsync ([seguro = juce::Component::SafePointer<CorvanaEditor> (this),
+                                      pagina = juce::Component::SafePointer<PedalAberto> (pedalAberto.get())]
     {
-        if (seguro != nullptr)
+        if (seguro != nullptr && pagina != nullptr && seguro->pedalAberto.get() == pagina.getComponent())
             seguro->fecharPedalAberto();
     });
 }
@@ -117,9 +120,11 @@ void CorvanaEditor::fecharPainelMidi()
 
 void CorvanaEditor::pedirFecharPainelMidi()
 {
-    juce::MessageManager::callAsync ([seguro = juce::Component::SafePointer<CorvanaEditor> (this)]
+    // As above: a panel opened again meanwhile is not the one that asked.
+    juce::MessageManager::callAsync ([seguro = juce::Component::SafePointer<CorvanaEditor> (this),
+                                      painel = juce::Component::SafePointer<PainelMidi> (painelMidi.get())]
     {
-        if (seguro != nullptr)
+        if (seguro != nullptr && painel != nullptr && seguro->painelMidi.get() == painel.getComponent())
             seguro->fecharPainelMidi();
     });
 }

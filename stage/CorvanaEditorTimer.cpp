@@ -194,6 +194,12 @@ void CorvanaEditor::mostrarMenuCanais()
     if (processador.parametros.getParameter ("entrada_canais") == nullptr)
         return;
 
+    menuCanais().showMenuAsync (juce::PopupMenu::Options().withMousePosition().withTargetComponent (&botaoCanais),
+                                respostaMenuCanais());
+}
+
+juce::PopupMenu CorvanaEditor::menuCanais() const
+{
     const auto c = valorCanais (processador);
 
     juce::PopupMenu menu;
@@ -202,8 +208,7 @@ void CorvanaEditor::mostrarMenuCanais()
     for (int i = 0; i < 4; ++i)
         menu.addItem (i + 1, juce::String::fromUTF8 (modosCanais[i].item), true, c + 1 == i + 1);
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition().withTargetComponent (&botaoCanais),
-                        respostaMenuCanais());
+    return menu;
 }
 
 std::function<void (int)> CorvanaEditor::respostaMenuCanais()

@@ -47,6 +47,41 @@ TEST (MenuCanais, EscolhaEUmGestoUnico)
     parametro->removeListener (&registro);
 }
 
+TEST (MenuCanais, MenuMostraOsQuatroModosComOAtualMarcado)
+{
+    auto p = palco::processadorPlugin();
+    CorvanaEditor editor (*p);
+
+    // Each line: "id text" and a "*" for the ticked item; the header has id 0.
+    const juce::StringArray itens {
+        "0 Canais da entrada",
+        juce::String::fromUTF8 ("1 Mono · entradas 1 + 2 (o baixo pode estar em qualquer uma)"),
+        juce::String::fromUTF8 ("2 Mono · só a entrada 1"),
+        juce::String::fromUTF8 ("3 Mono · só a entrada 2"),
+        juce::String::fromUTF8 ("4 Estéreo · entradas 1 e 2"),
+    };
+
+    for (int valor = 0; valor < 4; ++valor)
+    {
+        SCOPED_TRACE (valor);
+        ajuda::definir (*p, "entrada_canais", (float) valor);
+
+        const auto menu = editor.menuCanais();
+        juce::StringArray vistos;
+        for (juce::PopupMenu::MenuItemIterator i (menu); i.next();)
+        {
+            const auto& item = i.getItem();
+            EXPECT_EQ (item.isSectionHeader, item.itemID == 0);
+            EXPECT_TRUE (item.isEnabled);
+            vistos.add (juce::String (item.itemID) + " " + item.text + (item.isTicked ? " *" : ""));
+        }
+
+        auto esperados = itens;
+        esperados.set (valor + 1, esperados[valor + 1] + " *");
+        EXPECT_EQ (vistos.joinIntoString (" | "), esperados.joinIntoString (" | "));
+    }
+}
+
 TEST (MenuCanais, ResultadoDepoisDoEditorIrNaoFazNada)
 {
     if (! palco::temTela())

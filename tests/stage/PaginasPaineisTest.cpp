@@ -172,6 +172,11 @@ TEST (PaginasPaineis, PainelEscondeOAvisoDeAprendizadoEFecharParaDeAprender)
     e.fecharPainelMidi();
     EXPECT_TRUE (p->alvoAprendizado.isEmpty());
     EXPECT_FALSE (e.avisoMidi.isVisible());
+
+    // An editor opened while learning shows the banner from the start.
+    p->definirAlvoAprendizado ("tap");
+    CorvanaEditor outro (*p);
+    EXPECT_TRUE (outro.avisoMidi.isVisible());
 }
 
 TEST (PaginasPaineis, PedidoDeFecharDeDentroSoFechaDepoisDoCallback)
@@ -214,6 +219,67 @@ TEST (PaginasPaineis, PedidoDeFecharDeDentroSoFechaDepoisDoCallback)
     AmbienteTeste::bombearMensagens (20);
     EXPECT_EQ (e.pedalAberto, nullptr);
     EXPECT_EQ (e.getWidth(), 1280);
+}
+
+TEST (PaginasPaineis, PedidoDeFecharAtrasadoSoFechaQuemPediu)
+{
+    // The player asks to leave a page and opens another before the deferred
+    // close runs: the new page must stay open.
+    auto p = palco::processadorPlugin();
+    auto a = palco::vaga ("a", true);
+    auto b = palco::vaga ("b", true);
+
+    struct Caso
+    {
+        const char* nome;
+        std::function<void (CorvanaEditor&)> pedirEReabrir;
+        bool ficaPedal;     // what must be open after the messages: the page of b, else the panel
+    };
+
+    const Caso casos[] = {
+        { "voltar de um pedal e abrir outro",
+          [&] (CorvanaEditor& e) { e.abrirPedal (a.get()); e.pedalAberto->onVoltar(); e.abrirPedal (b.get()); }, true },
+        { "voltar de um pedal e reabrir o mesmo",
+          [&] (CorvanaEditor& e) { e.abrirPedal (b.get()); e.pedalAberto->onVoltar(); e.abrirPedal (b.get()); }, true },
+        { "fechar o painel e reabrir pelo botao MIDI",
+          [&] (CorvanaEditor& e) { e.abrirPainelMidi(); e.painelMidi->onFechar(); e.aoClicarMidi(); e.aoClicarMidi(); }, false },
+        { "fechar o painel, abrir um pedal e o painel de novo",
+          [&] (CorvanaEditor& e) { e.abrirPainelMidi(); e.painelMidi->onFechar(); e.abrirPedal (a.get()); e.abrirPainelMidi(); }, false },
+        { "voltar de um pedal, abrir o painel e outro pedal",
+          [&] (CorvanaEditor& e) { e.abrirPedal (a.get()); e.pedalAberto->onVoltar(); e.abrirPainelMidi(); e.abrirPedal (b.get()); }, true },
+    };
+
+    for (const auto& c : casos)
+    {
+        SCOPED_TRACE (c.nome);
+        CorvanaEditor e (*p);
+        c.pedirEReabrir (e);
+        juce::Component* aberto = c.ficaPedal ? (juce::Component*) e.pedalAberto.get() : (juce::Component*) e.painelMidi.get();
+        ASSERT_NE (aberto, nullptr);
+
+        AmbienteTeste::bombearMensagens (20);
+
+        if (c.ficaPedal)
+        {
+            ASSERT_EQ (e.pedalAberto.get(), aberto);
+            EXPECT_EQ (e.pedalAberto->vaga, b.get());
+            EXPECT_EQ (e.boardView.suspensos.count (b.get()), 1u);
+        }
+        else
+        {
+            ASSERT_EQ (e.painelMidi.get(), aberto);
+        }
+
+        // The page that stayed still closes when it asks itself.
+        if (c.ficaPedal)
+            e.pedalAberto->onVoltar();
+        else
+            e.painelMidi->onFechar();
+
+        AmbienteTeste::bombearMensagens (20);
+        EXPECT_EQ (e.pedalAberto, nullptr);
+        EXPECT_EQ (e.painelMidi, nullptr);
+    }
 }
 
 TEST (PaginasPaineis, PedidoDeFecharDepoisDoEditorIrNaoFazNada)

@@ -80,6 +80,12 @@ TEST (Teclas, TelaCheiaNoPluginEConsumidaSemEfeito)
         EXPECT_EQ (juce::Desktop::getInstance().getKioskModeComponent(), nullptr);
     }
 
+    // The timer keeps the hidden button in step here too.
+    editor.botaoTelaCheia.setToggleState (true, juce::dontSendNotification);
+    editor.timerCallback();
+    EXPECT_FALSE (editor.botaoTelaCheia.getToggleState());
+    EXPECT_FALSE (editor.botaoTelaCheia.isVisible());
+
     // Ctrl+F exactly: with another modifier it is not ours.
     EXPECT_FALSE (editor.keyPressed (juce::KeyPress ('f', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_FALSE (editor.keyPressed (juce::KeyPress ('f')));
@@ -118,6 +124,14 @@ TEST (Teclas, NoStandaloneF11EntraESaiDaTelaCheiaEEscapeSai)
 
     // Not in full screen and nothing open: Escape goes on to the parent.
     EXPECT_FALSE (editor->keyPressed (esc));
+
+    // Kiosk mode ended by other means: the button follows at the next tick.
+    EXPECT_TRUE (editor->keyPressed (f11));
+    ASSERT_TRUE (editor->botaoTelaCheia.getToggleState());
+    juce::Desktop::getInstance().setKioskModeComponent (nullptr);
+    editor->timerCallback();
+    EXPECT_FALSE (editor->botaoTelaCheia.getToggleState());
+    AmbienteTeste::bombearMensagens (500);
 }
 
 TEST (Teclas, RefitsAtrasadosNaoFazemNadaSemEditorOuForaDaTelaCheia)
