@@ -348,6 +348,33 @@ TEST (CadeiaStrip, CorClaraDaTextoEscuro)
     EXPECT_GT (contar (imagem, nome (1), claro), 10);
 }
 
+TEST (CadeiaStrip, SubtituloDizQuandoOPluginNaoCarregou)
+{
+    Faixa f ({ "Ganho", "Inversor" });
+    ASSERT_TRUE (f.instalados);
+    f.pedais ({ "ganho", "inversor" });
+
+    const auto* ficha = f.p().catalogo.encontrar ("ganho");
+    ASSERT_NE (ficha, nullptr);
+    ASSERT_TRUE (ficha->descricao.isNotEmpty());
+    const auto descricao = ficha->descricao;
+    const auto naoCarregou = palco::vaga ("ganho", true);
+    const auto semFicha = palco::vaga ("sumiu", true);
+
+    // The sheet of "inversor" leaves the catalogue while its pedal stays loaded.
+    f.p().catalogo.pedais.removeIf ([] (const FichaPedal& x) { return x.id == "inversor"; });
+
+    struct Caso { const Slot* vaga; juce::String esperado; };
+    for (const auto& c : { Caso { f.p().cadeia[0].get(), descricao },
+                           Caso { naoCarregou.get(), juce::String::fromUTF8 ("não instalado") },
+                           Caso { semFicha.get(), juce::String::fromUTF8 ("não instalado") },
+                           Caso { f.p().cadeia[1].get(), {} } })
+    {
+        SCOPED_TRACE (c.vaga->id);
+        EXPECT_EQ (f.strip.subtituloDe (*c.vaga), c.esperado);
+    }
+}
+
 TEST (CadeiaStrip, SemPedaisMostraOAviso)
 {
     auto p = palco::processadorPlugin();
