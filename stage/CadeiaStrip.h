@@ -57,6 +57,10 @@ public:
     static void desenharCaixaTerminal (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& titulo,
                                        const juce::String& subtitulo, bool tracejada);
 
+    /** The second line of a box: the sheet's description when the slot has a
+        plug-in (empty without a sheet), else "não instalado". */
+    juce::String subtituloDe (const Slot& vaga) const;
+
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -88,10 +92,6 @@ private:
     void desenharAmp (juce::Graphics& g, int vaga);
     void desenharPedal (juce::Graphics& g, int indice, juce::Rectangle<float> r);
     void desenharArrastado (juce::Graphics& g);
-
-    /** The second line of a box: the sheet's description when the slot has a
-        plug-in (empty without a sheet), else "não instalado". */
-    juce::String subtituloDe (const Slot& vaga) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CadeiaStrip)
 };

@@ -114,7 +114,9 @@ juce::String PainelMidi::textoUltimaMensagem() const
 
 void PainelMidi::mouseDown (const juce::MouseEvent& e)
 {
-    if (! retanguloCartao (getWidth(), getHeight()).contains (e.getPosition()) && onFechar)
+    // The exact position: a press a fraction of a pixel left of the card is
+    // outside it, though it would round onto its edge.
+    if (! retanguloCartao (getWidth(), getHeight()).toFloat().contains (e.position) && onFechar)
         onFechar();
 }
 

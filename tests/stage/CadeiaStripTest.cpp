@@ -348,6 +348,33 @@ TEST (CadeiaStrip, CorClaraDaTextoEscuro)
     EXPECT_GT (contar (imagem, nome (1), claro), 10);
 }
 
+TEST (CadeiaStrip, SubtituloDizQuandoOPluginNaoCarregou)
+{
+    Faixa f ({ "Ganho", "Inversor" });
+    ASSERT_TRUE (f.instalados);
+    f.pedais ({ "ganho", "inversor" });
+
+    const auto* ficha = f.p().catalogo.encontrar ("ganho");
+    ASSERT_NE (ficha, nullptr);
+    ASSERT_TRUE (ficha->descricao.isNotEmpty());
+    const auto descricao = ficha->descricao;
+    const auto naoCarregou = palco::vaga ("ganho", true);
+    const auto semFicha = palco::vaga ("sumiu", true);
+
+    // The sheet of "inversor" leaves the catalogue while its pedal stays loaded.
+    f.p().catalogo.pedais.removeIf ([] (const FichaPedal& x) { return x.id == "inversor"; });
+
+    struct Caso { const Slot* vaga; juce::String esperado; };
+    for (const auto& c : { Caso { f.p().cadeia[0].get(), descricao },
+                           Caso { naoCarregou.get(), juce::String::fromUTF8 ("não instalado") },
+                           Caso { semFicha.get(), juce::String::fromUTF8 ("não instalado") },
+                           Caso { f.p().cadeia[1].get(), {} } })
+    {
+        SCOPED_TRACE (c.vaga->id);
+        EXPECT_EQ (f.strip.subtituloDe (*c.vaga), c.esperado);
+    }
+}
+
 TEST (CadeiaStrip, SemPedaisMostraOAviso)
 {
     auto p = palco::processadorPlugin();
@@ -407,6 +434,84 @@ TEST (CadeiaStrip, ArrastarReordenaACadeia)
     EXPECT_EQ (f.mudancas, 0);
 }
 
+TEST (CadeiaStrip, DuranteOArrastoAFileiraAbreOLugarDaSoltura)
+{
+    Faixa f ({ "Ganho", "Inversor", "Mono", "Atraso64" });
+    ASSERT_TRUE (f.instalados);
+    f.pedais ({ "ganho", "inversor", "mono", "atraso-64" });
+
+    // One colour per pedal, so each pixel tells whose box is drawn there.
+    const juce::Colour azul (0xff2040c0), verde (0xff20a040), vermelho (0xffc02020), cinza (0xff808080);
+    f.corDaFicha ("ganho", azul);
+    f.corDaFicha ("inversor", verde);
+    f.corDaFicha ("mono", vermelho);
+    f.corDaFicha ("atraso-64", cinza);
+
+    const auto domina = [] (juce::Colour c, int canal)
+    {
+        const int v[] { c.getRed(), c.getGreen(), c.getBlue() };
+        return v[canal] > v[(canal + 1) % 3] + 40 && v[canal] > v[(canal + 2) % 3] + 40;
+    };
+    const auto escuro = [] (juce::Colour c) { return juce::jmax (c.getRed(), c.getGreen(), c.getBlue()) < 80; };
+    const auto ambar = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 130 && c.getGreen() < 200 && c.getBlue() < 100; };
+    const auto cinzento = [] (juce::Colour c) { return c.getRed() > 60 && std::abs (c.getRed() - c.getBlue()) < 20; };
+
+    enum Ve { azulado, esverdeado, avermelhado, acinzentado, vazio, arrastado };
+    const auto confere = [&] (juce::Colour c, Ve esperado)
+    {
+        switch (esperado)
+        {
+            case azulado:     return domina (c, 2);
+            case esverdeado:  return domina (c, 1);
+            case avermelhado: return domina (c, 0);
+            case acinzentado: return cinzento (c);
+            case vazio:       return escuro (c);
+            case arrastado:   return ambar (c);
+        }
+
+        return false;
+    };
+
+    // Boxes at x 116, 256, 396 and 536, 128 wide; the dragged box is drawn
+    // 128 wide centred on the pointer. Row 38 lies between the name and the
+    // description lines, clear of the texts.
+    struct Ponto { int x; Ve ve; };
+    struct Caso { int pedal; float x; int soltura; std::vector<Ponto> pontos; };
+    const Caso casos[] {
+        // The first box dragged past the third's centre: the second and third
+        // move one place left, the third place stays open for it.
+        { 0, 500.0f, 2, { { 126, esverdeado }, { 266, avermelhado }, { 406, vazio }, { 480, arrastado }, { 654, acinzentado } } },
+        // The third box dragged to the front: the first two move right.
+        { 2, 150.0f, 0, { { 230, vazio }, { 150, arrastado }, { 266, azulado }, { 406, esverdeado }, { 654, acinzentado } } },
+    };
+
+    for (const auto& c : casos)
+    {
+        SCOPED_TRACE (c.pedal);
+        const juce::Point<float> de (f.strip.caixas[(size_t) c.pedal].getX() + 20.0f, 30.0f), para (c.x, 30.0f);
+        f.strip.mouseDown (evento (f.strip, de, de));
+        f.strip.mouseDrag (evento (f.strip, para, de));
+        ASSERT_EQ (f.strip.indiceSoltura, c.soltura);
+
+        const auto imagem = f.pintar();
+
+        for (const auto& ponto : c.pontos)
+        {
+            SCOPED_TRACE (ponto.x);
+            EXPECT_TRUE (confere (imagem.getPixelAt (ponto.x, 38), ponto.ve)) << imagem.getPixelAt (ponto.x, 38).toDisplayString (true);
+        }
+
+        // The pressed box is not drawn in the row: only the amber one stands for it.
+        if (c.pedal == 0)
+        {
+            EXPECT_EQ (contar (imagem, imagem.getBounds(), [&] (juce::Colour px) { return domina (px, 2); }), 0);
+        }
+
+        f.strip.mouseUp (evento (f.strip, para, de, {}));
+        f.p().moverPedal (c.soltura, c.pedal);
+    }
+}
+
 TEST (CadeiaStrip, ArrastoComecaEmCincoPixels)
 {
     Faixa f ({ "Ganho", "Inversor" });
@@ -415,7 +520,9 @@ TEST (CadeiaStrip, ArrastoComecaEmCincoPixels)
 
     // Pressed on box 1 (x 256 to 384); box 0's centre is at x 180.
     struct Caso { float dx, dy; bool arrasta; };
-    const Caso casos[] { { 4, 0, false }, { 3, 3, false }, { 5, 0, true }, { 3, 4, true }, { -4, 0, false } };
+    // The distance is rounded as a whole: 3.4 by 3.4 is 4.8 px, a drag.
+    const Caso casos[] { { 4, 0, false }, { 3, 3, false }, { 5, 0, true }, { 3, 4, true }, { -4, 0, false },
+                         { 4.4f, 0, false }, { 3.4f, 3.4f, true }, { 2.4f, 4.4f, true } };
 
     for (const auto& c : casos)
     {

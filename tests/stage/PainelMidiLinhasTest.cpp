@@ -257,6 +257,50 @@ TEST (PainelMidiLinhas, CaixaDeModoSoNasLinhasQueLigamEDesligam)
     }
 }
 
+TEST (PainelMidiLinhas, LigacaoEmAmbarNaColunaDoMeio)
+{
+    auto p = palco::processadorPlugin();
+    palcoMidi::ligar (*p, "tap", 1, 1, 80);
+    PainelMidi painel (*p);
+
+    const auto ambar = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 130 && c.getGreen() < 200 && c.getBlue() < 100; };
+    const auto contar = [&] (PainelMidi::Linha& l, juce::Rectangle<int> area, std::function<bool (juce::Colour)> teste)
+    {
+        juce::Image imagem (juce::Image::ARGB, l.getWidth(), l.getHeight(), true);
+        {
+            juce::Graphics g (imagem);
+            l.paint (g);
+        }
+
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += teste (imagem.getPixelAt (x, y)) ? 1 : 0;
+
+        return n;
+    };
+
+    // An 800 px row: text width 412, the label in x 8 to 255, the binding in
+    // 255 to 667, the buttons right of it.
+    const juce::Rectangle<int> colunaRotulo (8, 0, 247, 38), colunaLigacao (255, 0, 412, 38);
+    const auto visivel = [] (juce::Colour c) { return c.getAlpha() > 0; };
+
+    struct Caso { const char* acao; bool ligada; };
+    for (const auto c : { Caso { "tap", true }, Caso { "bypass", false } })
+    {
+        SCOPED_TRACE (c.acao);
+        auto* l = linha (painel, c.acao);
+        l->setSize (800, 38);
+
+        EXPECT_GT (contar (*l, colunaRotulo, visivel), 20);
+        EXPECT_EQ (contar (*l, colunaRotulo, ambar), 0);
+
+        // Bound: its trigger in amber. Unbound: the muted dash, no amber.
+        EXPECT_EQ (contar (*l, colunaLigacao, ambar) > 20, c.ligada);
+        EXPECT_GT (contar (*l, colunaLigacao.withHeight (37), visivel), 0);
+    }
+}
+
 TEST (PainelMidiLinhas, DisposicaoDaLinhaPelaDireita)
 {
     auto p = palco::processadorPlugin();

@@ -64,6 +64,8 @@ TEST (PainelMidi, CliqueForaDoCartaoPedeParaFechar)
     for (const auto c : { Caso { { 600.0f, 8.0f }, 1 },      // dimmed area above the card
                           Caso { { 600.0f, 400.0f }, 0 },    // the card's empty area
                           Caso { { 210.0f, 16.0f }, 0 },     // its top-left corner is inside
+                          Caso { { 209.6f, 300.0f }, 1 },    // a fraction left of it is not
+                          Caso { { 1069.6f, 400.0f }, 0 },   // a fraction short of its right edge is inside
                           Caso { { 1070.0f, 400.0f }, 1 },   // just right of it
                           Caso { { 100.0f, 400.0f }, 1 } })
     {
