@@ -132,6 +132,13 @@ TEST (BoardViewMouse, PressaoNosBotoesNuncaViraArrasto)
 
     EXPECT_FALSE (ganho->ligado.load()) << "the footswitch toggled once";
     EXPECT_EQ (ganho->caminho.load(), 1) << "the badge moved the path once";
+
+    // The remove corner takes the pedal off once; the rest of the gesture drags nothing.
+    const auto canto = BoardView::retanguloRemover (t.cartao (1)).getCentre();
+    t.arrastar (canto, canto + P (-200.0f, -60.0f));
+    EXPECT_FALSE (t.canvas->arrastando);
+    EXPECT_EQ (t.canvas->indiceArrastado, -1);
+    EXPECT_EQ (t.ordem(), ids ({ "divisor", "juncao" }));
 }
 
 TEST (BoardViewMouse, CartaoSoltoMudaDeLugarOuVoltaParaABiblioteca)
