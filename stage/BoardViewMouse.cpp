@@ -330,10 +330,12 @@ void BoardView::mouseUp (const juce::MouseEvent& e)
     {
         if (ehAmp)
         {
-            if (naVagaAmpliada (vagaAmp[0], p))
-                processador.definirAmp (0, id);
-            else if (naVagaAmpliada (vagaAmp[1], p))
+            // Where the two grown slots overlap, the amplifier goes to the slot
+            // the drag highlighted and its hint named: slot 1.
+            if (naVagaAmpliada (vagaAmp[1], p))
                 processador.definirAmp (1, id);
+            else if (naVagaAmpliada (vagaAmp[0], p))
+                processador.definirAmp (0, id);
         }
         else if (! naBiblioteca && soltura >= 0)
         {

@@ -92,6 +92,7 @@ TEST (BoardViewAmps, CliqueNaVagaDoAmplificador)
     struct Caso
     {
         const char* nome;
+        bool semPlugin;     // the amplifier's plug-in failed to load: the outline look
         std::function<P (BoardView&)> ponto;
         bool ligado;
         bool abre;
@@ -99,9 +100,11 @@ TEST (BoardViewAmps, CliqueNaVagaDoAmplificador)
     };
 
     const Caso casos[] = {
-        { "pisante", [] (BoardView& c) { return c.pisanteAmp[0].getCentre(); }, false, false, true },
-        { "foto", [] (BoardView& c) { return c.fotoAmp[0].getCentre(); }, true, true, false },
-        { "acima da foto", [] (BoardView& c) { return P (c.vagaAmp[0].getCentreX(), c.vagaAmp[0].getY() + 3.0f); }, true, false, false },
+        { "pisante", false, [] (BoardView& c) { return c.pisanteAmp[0].getCentre(); }, false, false, true },
+        { "foto", false, [] (BoardView& c) { return c.fotoAmp[0].getCentre(); }, true, true, false },
+        { "acima da foto", false, [] (BoardView& c) { return P (c.vagaAmp[0].getCentreX(), c.vagaAmp[0].getY() + 3.0f); }, true, false, false },
+        { "pisante sem plugin", true, [] (BoardView& c) { return c.pisanteAmp[0].getCentre(); }, false, false, true },
+        { "contorno sem plugin", true, [] (BoardView& c) { return P (c.vagaAmp[0].getCentreX(), c.vagaAmp[0].getY() + 3.0f); }, true, true, false },
     };
 
     for (const auto& caso : casos)
@@ -113,6 +116,20 @@ TEST (BoardViewAmps, CliqueNaVagaDoAmplificador)
         auto* amp = t.processador->amps[0].get();
         ASSERT_NE (amp, nullptr);
         ASSERT_GT (t.canvas->fotoAmp[0].getY(), t.canvas->vagaAmp[0].getY() + 3.0f);
+
+        if (caso.semPlugin)
+        {
+            // No photo then, but the footswitch stays, drawn and switchable.
+            amp->plugin.reset();
+            t.canvas->atualizar();
+            t.assentar();
+            ASSERT_TRUE (t.canvas->fotoAmp[0].isEmpty());
+            ASSERT_FALSE (t.canvas->pisanteAmp[0].isEmpty());
+
+            const auto ps = t.canvas->pisanteAmp[0];
+            const auto tampa = palco::pixel (palco::desenhar (*t.canvas), ps.getCentreX() + 6.0f, ps.getCentreY());
+            EXPECT_GT (tampa.getRed(), 0x60) << "the footswitch's cap";
+        }
 
         t.clicar (caso.ponto (*t.canvas));
 

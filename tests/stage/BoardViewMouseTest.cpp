@@ -132,6 +132,13 @@ TEST (BoardViewMouse, PressaoNosBotoesNuncaViraArrasto)
 
     EXPECT_FALSE (ganho->ligado.load()) << "the footswitch toggled once";
     EXPECT_EQ (ganho->caminho.load(), 1) << "the badge moved the path once";
+
+    // The remove corner takes the pedal off once; the rest of the gesture drags nothing.
+    const auto canto = BoardView::retanguloRemover (t.cartao (1)).getCentre();
+    t.arrastar (canto, canto + P (-200.0f, -60.0f));
+    EXPECT_FALSE (t.canvas->arrastando);
+    EXPECT_EQ (t.canvas->indiceArrastado, -1);
+    EXPECT_EQ (t.ordem(), ids ({ "divisor", "juncao" }));
 }
 
 TEST (BoardViewMouse, CartaoSoltoMudaDeLugarOuVoltaParaABiblioteca)
@@ -266,12 +273,13 @@ TEST (BoardViewMouse, AmplificadorSoltoNumaVagaOcupaA)
         std::function<P (MouseTeste&)> destino;
         int soltura;    ///< the slot highlighted while dragging
         int vaga;       ///< the slot filled, -1 for none
+        bool ampNa0 = false;    ///< slot 0 holds another amplifier before the drop
     };
 
     const auto vao = [] (MouseTeste& t)
     {
-        // The middle of the 12 px gap lies in both grown slots: the highlight
-        // goes to slot 1, the drop to slot 0.
+        // The middle of the 12 px gap lies in both grown slots: the drop goes
+        // to slot 1, which the drag highlighted, not to the amplifier in slot 0.
         return P ((t.canvas->vagaAmp[0].getRight() + t.canvas->vagaAmp[1].getX()) / 2.0f, t.canvas->vagaAmp[1].getCentreY());
     };
 
@@ -279,7 +287,8 @@ TEST (BoardViewMouse, AmplificadorSoltoNumaVagaOcupaA)
         { "vaga 0", [] (MouseTeste& t) { return t.canvas->vagaAmp[0].getCentre(); }, 0, 0 },
         { "vaga 1", [] (MouseTeste& t) { return t.canvas->vagaAmp[1].getCentre(); }, 1, 1 },
         { "a 6 px da vaga 1", [] (MouseTeste& t) { return P (t.canvas->vagaAmp[1].getRight() + 6.0f, t.canvas->vagaAmp[1].getCentreY()); }, 1, 1 },
-        { "entre as vagas", vao, 1, 0 },
+        { "entre as vagas", vao, 1, 1 },
+        { "entre as vagas com amp na vaga 0", vao, 1, 1, true },
         { "no board", [] (MouseTeste& t) { return t.canvas->areaPedais.getCentre(); }, -1, -1 },
         { "na gaveta", [] (MouseTeste& t) { return t.canvas->areaBiblioteca.getCentre(); }, -1, -1 },
     };
@@ -291,6 +300,13 @@ TEST (BoardViewMouse, AmplificadorSoltoNumaVagaOcupaA)
         ASSERT_TRUE (t.instalados);
         ASSERT_GE (t.itemDe ("amp-direito"), 0);
 
+        if (caso.ampNa0)
+        {
+            t.processador->definirAmp (0, "amp-esquerdo");
+            t.assentar();
+            ASSERT_NE (t.processador->amps[0], nullptr);
+        }
+
         const auto de = t.centroItem ("amp-direito");
         const auto para = caso.destino (t);
         t.arrastar (de, para, false);
@@ -301,6 +317,12 @@ TEST (BoardViewMouse, AmplificadorSoltoNumaVagaOcupaA)
 
         for (int s = 0; s < 2; ++s)
             EXPECT_EQ (t.processador->amps[s] != nullptr && t.processador->amps[s]->id == "amp-direito", s == caso.vaga) << s;
+
+        if (caso.ampNa0)
+        {
+            ASSERT_NE (t.processador->amps[0], nullptr);
+            EXPECT_EQ (t.processador->amps[0]->id, "amp-esquerdo") << "the amplifier in slot 0 stays";
+        }
 
         EXPECT_EQ (t.ordem(), ids ({ "ganho" }));
         EXPECT_EQ (t.canvas->ampSoltura, -1);

@@ -94,42 +94,137 @@ TEST (BoardViewPintura, CartaoDesligadoEscurece)
     EXPECT_NEAR (desligado.getRed(), ligado.getRed() * k, 2.0f);
     EXPECT_NEAR (desligado.getGreen(), ligado.getGreen() * k, 2.0f);
     EXPECT_NEAR (desligado.getBlue(), ligado.getBlue() * k, 2.0f);
+
+    // The card being dragged is never dimmed, off or on.
+    c.arrastando = true;
+    c.indiceArrastado = 0;
+    c.pega = {};
+    c.pontoArrasto = { 400.0f, 60.0f };
+    c.posicionarCartoes (false);
+    const auto d = c.retanguloArrastado();
+    const float dx = d.getX() + 0.25f * d.getWidth(), dy = d.getY() + 0.6f * d.getHeight();
+    const auto arrastadoDesligado = pixel (desenhar (c), dx, dy);
+    t.processador->cadeia[0]->ligado = true;
+    EXPECT_EQ (arrastadoDesligado, pixel (desenhar (c), dx, dy));
 }
 
 TEST (BoardViewPintura, VagaSemPluginEhCartaoCinza)
 {
-    CanvasTeste t ({ "Ganho", "Inversor" }, { "ganho", "inversor" });
-    ASSERT_TRUE (t.instalados);
-    auto& c = *t.canvas;
-    const auto comFoto = desenhar (c);
-
-    // The sheet has a photo, but the slot has no plug-in instance.
-    ASSERT_TRUE (c.cartoes[0].foto.isValid());
-    t.processador->cadeia[0]->plugin.reset();
-    const auto img = desenhar (c);
-    const auto r = c.cartoes[0].atual;
-
-    const float fracao = 0.95f;
-    const float py = r.getY() + fracao * r.getHeight();
-    const float t95 = (std::floor (py) + 0.5f - r.getY()) / r.getHeight();
-    EXPECT_TRUE (corProxima (pixel (img, r.getX() + 4, py), misturar (0xff4a4a4c, 0xff262628, t95)));
-    EXPECT_FALSE (corProxima (pixel (comFoto, r.getX() + 4, py), misturar (0xff4a4a4c, 0xff262628, t95), 10));
-
-    // "não instalado" in amber below the name; the other card keeps its photo.
-    auto amber = [&img] (juce::Rectangle<float> area)
-    {
-        for (int y = (int) area.getY(); y < (int) area.getBottom(); ++y)
-            for (int x = (int) area.getX(); x < (int) area.getRight(); ++x)
-                if (const auto p = img.getPixelAt (x, y); p.getRed() > 170 && p.getGreen() > 110 && p.getBlue() < 100)
-                    return true;
-        return false;
+    // The grey card with the name and "não instalado": a slot without a
+    // plug-in instance although its sheet has a photo, and an installed pedal
+    // whose sheet has no valid photo.
+    struct Caso { const char* nome; bool tiraPlugin; bool tiraFoto; };
+    const Caso casos[] = {
+        { "vaga sem plugin", true, false },
+        { "ficha sem foto", false, true },
     };
 
-    EXPECT_TRUE (amber (r.withTrimmedTop (0.62f * r.getHeight())));
-    EXPECT_FALSE (amber (r.withTrimmedBottom (0.5f * r.getHeight())));
-    const auto outro = c.cartoes[1].atual;
-    EXPECT_EQ (pixel (img, outro.getX() + 4, outro.getY() + 0.95f * outro.getHeight()),
-               pixel (comFoto, outro.getX() + 4, outro.getY() + 0.95f * outro.getHeight()));
+    for (const auto& caso : casos)
+    {
+        SCOPED_TRACE (caso.nome);
+        CanvasTeste t ({ "Ganho", "Inversor" }, { "ganho", "inversor" });
+        ASSERT_TRUE (t.instalados);
+        auto& c = *t.canvas;
+        const auto comFoto = desenhar (c);
+        const auto outroAntes = c.cartoes[1].atual;
+        ASSERT_TRUE (c.cartoes[0].foto.isValid());
+
+        if (caso.tiraPlugin)
+            t.processador->cadeia[0]->plugin.reset();
+
+        if (caso.tiraFoto)
+        {
+            for (auto& ficha : t.processador->catalogo.pedais)
+                if (ficha.id == "ganho")
+                    ficha.foto = {};
+
+            c.atualizar();
+            t.animarAteParar();
+            ASSERT_FALSE (c.cartoes[0].foto.isValid());
+            ASSERT_NE (c.cartoes[0].vaga->plugin, nullptr);
+        }
+
+        const auto img = desenhar (c);
+        const auto r = c.cartoes[0].atual;
+
+        const float fracao = 0.95f;
+        const float py = r.getY() + fracao * r.getHeight();
+        const float t95 = (std::floor (py) + 0.5f - r.getY()) / r.getHeight();
+        EXPECT_TRUE (corProxima (pixel (img, r.getX() + 4, py), misturar (0xff4a4a4c, 0xff262628, t95)));
+        EXPECT_FALSE (corProxima (pixel (comFoto, r.getX() + 4, py), misturar (0xff4a4a4c, 0xff262628, t95), 10));
+
+        // "não instalado" in amber below the name; the other card keeps its photo.
+        auto amber = [&img] (juce::Rectangle<float> area)
+        {
+            for (int y = (int) area.getY(); y < (int) area.getBottom(); ++y)
+                for (int x = (int) area.getX(); x < (int) area.getRight(); ++x)
+                    if (const auto p = img.getPixelAt (x, y); p.getRed() > 170 && p.getGreen() > 110 && p.getBlue() < 100)
+                        return true;
+            return false;
+        };
+
+        EXPECT_TRUE (amber (r.withTrimmedTop (0.62f * r.getHeight())));
+        EXPECT_FALSE (amber (r.withTrimmedBottom (0.5f * r.getHeight())));
+        const auto outro = c.cartoes[1].atual;
+
+        if (outro == outroAntes)
+        {
+            EXPECT_EQ (pixel (img, outro.getX() + 4, outro.getY() + 0.95f * outro.getHeight()),
+                       pixel (comFoto, outro.getX() + 4, outro.getY() + 0.95f * outro.getHeight()));
+        }
+        else
+        {
+            EXPECT_TRUE (c.cartoes[1].foto.isValid());
+        }
+    }
+}
+
+TEST (BoardViewPintura, SeloDeCaminhoSoEntreDivisaoEJuncao)
+{
+    // The badge "A" or "B" under a card, only for an ordinary pedal after a
+    // split with no merge between them, also when no merge follows.
+    struct Caso
+    {
+        const char* nome;
+        std::initializer_list<const char*> pedais;
+        int caminhoB;                   // card set to path B, -1 for none
+        std::vector<juce::uint32> selo; // the badge colour under each card, 0 for none
+    };
+
+    const juce::uint32 A = 0xffd2892e, B = 0xff2aa6b8;
+    const Caso casos[] = {
+        { "entre divisao e juncao", { "divisor", "ganho", "juncao", "mono" }, -1, { 0, A, 0, 0 } },
+        { "caminho B", { "divisor", "ganho", "juncao" }, 1, { 0, B, 0 } },
+        { "sem juncao depois", { "divisor", "ganho" }, -1, { 0, A } },
+        { "antes da divisao", { "ganho", "divisor", "mono" }, -1, { 0, 0, A } },
+    };
+
+    for (const auto& caso : casos)
+    {
+        SCOPED_TRACE (caso.nome);
+        CanvasTeste t ({ "Ganho", "Mono", "Divisor", "Juncao" }, caso.pedais);
+        ASSERT_TRUE (t.instalados);
+        auto& c = *t.canvas;
+        ASSERT_EQ (c.cartoes.size(), caso.selo.size());
+
+        if (caso.caminhoB >= 0)
+            t.processador->definirCaminho (caso.caminhoB, 1);
+
+        const auto img = desenhar (c);
+
+        for (size_t i = 0; i < caso.selo.size(); ++i)
+        {
+            SCOPED_TRACE ((int) i);
+            const auto r = c.cartoes[i].atual;
+            ASSERT_GT (r.getWidth() / 2.0f - 27.0f, 40.0f) << "the footswitch's light must not reach the badge";
+            const auto cor = pixel (img, r.getX() + 40.0f, r.getBottom() + 17.0f);
+
+            if (caso.selo[i] != 0)
+                EXPECT_TRUE (corProxima (cor, caso.selo[i], 12));
+            else
+                EXPECT_FALSE (corProxima (cor, A, 60) || corProxima (cor, B, 60)) << cor.toDisplayString (true);
+        }
+    }
 }
 
 TEST (BoardViewPintura, CartaoSobOMouseTemContornoECantoDeRemover)
