@@ -41,7 +41,12 @@ cmake -S "$raiz" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 ninja -C "$asan" -j "$nucleos" corvana_testes_engine corvana_testes_stage
 suites=$( { "$asan/tests/corvana_testes_engine" --gtest_list_tests; "$asan/tests/corvana_testes_stage" --gtest_list_tests; } \
     | grep -v '^ ' | sed 's/\.$//' | grep -v '^StandaloneTela$' | paste -sd'|')
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+# The leak check at exit crashes reading the dynamic thread-local storage of the
+# loaded plug-in modules when it follows __tls_get_addr (this toolchain's
+# sanitizer and glibc disagree on its layout); without that it still scans
+# every thread's stack and static thread-local storage.
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir "$asan" -j "$nucleos" --output-on-failure --timeout 600 -R "^($suites)\."
 
