@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include "AmbienteTeste.h"
+#include "EsperaMensagens.h"
 
 namespace
 {
@@ -43,17 +44,7 @@ void AmbienteTeste::bombearMensagens (int ms)
 
 bool AmbienteTeste::esperarAte (std::function<bool()> condicao, int msMaximo)
 {
-    const auto fim = juce::Time::getMillisecondCounter() + (juce::uint32) msMaximo;
-
-    while (! condicao())
-    {
-        if (juce::Time::getMillisecondCounter() > fim)
-            return condicao();
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
-    return true;
+    return esperarComMensagens (condicao, msMaximo);
 }
 
 int main (int argc, char** argv)

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "AmbienteWindows.h"
+#include "support/EsperaMensagens.h"
 
 namespace
 {
@@ -36,17 +37,7 @@ void AmbienteWindows::definirVariavel (const juce::String& nome, const juce::Str
 
 bool AmbienteWindows::esperarAte (std::function<bool()> condicao, int msMaximo)
 {
-    const auto fim = juce::Time::getMillisecondCounter() + (juce::uint32) msMaximo;
-
-    while (! condicao())
-    {
-        if (juce::Time::getMillisecondCounter() > fim)
-            return condicao();
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
-    return true;
+    return esperarComMensagens (condicao, msMaximo);
 }
 
 int main (int argc, char** argv)
