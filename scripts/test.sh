@@ -19,12 +19,13 @@ xvfb-run -a -s "-screen 0 1920x1080x24" \
 # Concurrency proof: the chain-editing stress tests again, in a ThreadSanitizer
 # build. Only the test executable (with the fixture bundles it hosts, built with
 # the same sanitizer) is built, and only the concurrency tests run; any report
-# stops the process and fails the test.
+# stops the process and fails the test (tests/tsan.supp leaves out one report
+# inside JUCE's own message-manager lock in the fixture plug-ins).
 tsan="$raiz/build/tsan"
 cmake -S "$raiz" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCORVANA_TSAN=ON -DCORVANA_BENCH=OFF -DCORVANA_TESTES=ON
 ninja -C "$tsan" -j "$nucleos" corvana_testes_engine
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$raiz/tests/tsan.supp" \
     xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir "$tsan" -j "$nucleos" --output-on-failure --timeout 600 -R '^Concorrencia\.'
 
