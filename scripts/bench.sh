@@ -14,6 +14,11 @@ ninja -C "$build"
 nucleos=$(nproc)
 mkdir -p "$raiz/bench/results"
 
+# The stage benchmarks make an editor, which needs a display: without one, each
+# run gets its own Xvfb.
+tela=()
+[ -z "${DISPLAY:-}" ] && tela=(xvfb-run -a -s "-screen 0 1920x1080x24")
+
 if [ $# -gt 0 ]; then nomes=("$@"); else nomes=(); for f in "$raiz"/bench/*.cpp; do nomes+=("$(basename "$f" .cpp)"); done; fi
 
 for nome in "${nomes[@]}"; do
@@ -21,6 +26,6 @@ for nome in "${nomes[@]}"; do
     echo "== $nome -> $saida"
     {
         echo "# $nome on $(uname -m), $nucleos cores, $(date -u +%Y-%m-%d)"
-        "$build/bench/bench_$nome" --benchmark_min_time=0.2 2>&1
+        "${tela[@]}" "$build/bench/bench_$nome" --benchmark_min_time=0.2 2>&1
     } | tee "$saida"
 done

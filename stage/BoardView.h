@@ -123,8 +123,13 @@ public:
     //==============================================================================
     // Painting (BoardViewPintura.cpp)
 
-    /** The stage behind the board: wall, floor, the three stage lights and the vignette. */
+    /** The stage behind the board: wall, floor, the three stage lights and the
+        vignette. It depends only on the canvas's geometry, so it is painted into
+        fundoEmCache once per geometry and pixel scale and copied from there. */
     void desenharFundo (juce::Graphics&);
+
+    /** Paints the stage behind the board itself (what fundoEmCache holds). */
+    void pintarFundo (juce::Graphics&);
 
     /** One stage light over the whole stage area: a radial gradient from cor
         (ARGB, amber with its own alpha) at centro to transparent at raio px. */
@@ -246,6 +251,9 @@ public:
     juce::Rectangle<float> jaqueEntrada, jaqueSaida, areaAmps;
     std::array<juce::Rectangle<float>, 2> vagaAmp, fotoAmp, pisanteAmp, jaqueAmp;
     std::array<juce::Image, 2> cacheFotoAmp;
+    juce::Image fundoEmCache;                   ///< the stage background at fundoEscala
+    std::array<juce::Rectangle<float>, 3> geometriaFundo; ///< areaPalco, areaPedais, areaAmps fundoEmCache was painted for
+    float fundoEscala = 0.0f;                   ///< pixel scale of fundoEmCache
 
     int ampSobMouse = -1;
     int pisanteAmpSobMouse = -1;

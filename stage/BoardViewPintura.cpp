@@ -120,6 +120,35 @@ void BoardView::desenharDicaSoltura (juce::Graphics& g, juce::Rectangle<float> r
 //==============================================================================
 void BoardView::desenharFundo (juce::Graphics& g)
 {
+    // Four stage-wide gradient fills would otherwise cost more than a whole
+    // animation tick on the software renderer.
+    if (areaPalco.isEmpty())
+        return;
+
+    const float escala = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const std::array<juce::Rectangle<float>, 3> geometria { areaPalco, areaPedais, areaAmps };
+    const int largura = juce::jmax (1, arred (areaPalco.getWidth() * escala));
+    const int altura = juce::jmax (1, arred (areaPalco.getHeight() * escala));
+
+    if (! fundoEmCache.isValid() || geometria != geometriaFundo || escala != fundoEscala)
+    {
+        fundoEmCache = juce::Image (juce::Image::ARGB, largura, altura, true, juce::SoftwareImageType());
+        juce::Graphics gc (fundoEmCache);
+        gc.addTransform (juce::AffineTransform::scale ((float) largura / areaPalco.getWidth(),
+                                                       (float) altura / areaPalco.getHeight()));
+        gc.addTransform (juce::AffineTransform::translation (-areaPalco.getX(), -areaPalco.getY()));
+        pintarFundo (gc);
+        geometriaFundo = geometria;
+        fundoEscala = escala;
+    }
+
+    const juce::Graphics::ScopedSaveState estado (g);
+    g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+    g.drawImage (fundoEmCache, areaPalco);
+}
+
+void BoardView::pintarFundo (juce::Graphics& g)
+{
     const auto x = areaPalco.getX(), y = areaPalco.getY(), w = areaPalco.getWidth(), h = areaPalco.getHeight();
     const float alturaParede = 0.3f * h;
     const float f = y + alturaParede;

@@ -1,0 +1,346 @@
+// The stage's message-thread hot paths, on a full board inside the editor at its
+// default size (1280x800): eight pedals with photos (a split/merge pair among
+// them), two amplifiers and an open drawer with items.
+//
+// Budgets, checked in the "prazo" counters printed with each result:
+//   BM_PintarCanvas*        one frame of the canvas (software renderer) against the
+//                           16 ms animation tick: caches warm, cards resizing
+//                           (photos scaled on the fly) and a card being dragged;
+//   BM_IndiceSoltura/n      the drop-index search of one drag event, n cards on
+//                           the board, together with the new layout it triggers;
+//                           it must stay well under a frame;
+//   BM_TickEditor           one editor timer tick (every twelfth one refreshes
+//                           the preset bar) against the 41 ms period;
+//   BM_BarraPresetsAtualizar the preset bar's refresh (a hash of the whole board).
+//
+// Kept run (bench/results/BenchPalco-15nucleos.txt, a machine with a load of 30 on
+// 15 cores): a frame 21-22 ms in all three cases, over the 16 ms tick (the stage
+// background, 1 ms now that it is cached, was 26 ms of a 46 ms frame before); a
+// drag event 17 / 40 / 190 / 590 us for 4 / 8 / 16 / 32 cards, under a frame
+// but growing with the square of the chain; a tick 34 us on average and 0.65 ms
+// at worst against 41 ms; the preset bar's hash 0.3 ms.
+//
+// The editor is made as the plug-in's: the standalone program's extra work (the
+// input check every 24th tick) needs its device holder, which a benchmark lacks.
+//
+// Runs in the temporary HOME of CORVANA_BENCH_MAIN with the fixture bundles
+// copied into its user pedal folder.
+
+#include <dlfcn.h>
+#include <memory>
+
+#include "PrincipalBench.h"
+#include "engine/CorvanaProcessor.h"
+#include "stage/CorvanaEditor.h"
+
+namespace
+{
+    constexpr double quadroMs = 16.0;
+    constexpr double tickMs = 41.0;
+
+    /** On a bare X server some window-manager atoms are missing; Xlib's default
+        error handler would end the process over those harmless errors. */
+    void tolerarErrosX()
+    {
+        using Tratador = int (*) (void*, void*);
+        using Instalar = Tratador (*) (Tratador);
+
+        if (void* biblioteca = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
+            if (auto instalar = reinterpret_cast<Instalar> (dlsym (biblioteca, "XSetErrorHandler")))
+                instalar ([] (void*, void*) { return 0; });
+    }
+
+    void instalarFixtures()
+    {
+        static bool feito = false;
+
+        if (feito)
+            return;
+
+        tolerarErrosX();
+        const auto pedais = juce::File (juce::SystemStats::getEnvironmentVariable ("LOCALAPPDATA", {}))
+                                .getChildFile ("Programs/Common/VST3");
+        pedais.createDirectory();
+
+        // The last ones stay off the board and fill the drawer.
+        for (auto* nome : { "Ganho", "Inversor", "Atraso64", "Atraso128", "Atraso256", "Divisor", "Juncao",
+                            "AmpEsquerdo", "AmpDireito", "MonoEstereo", "Mono", "Atraso9000", "AmpEsquerdo100",
+                            "AmpDireito300", "PedalMidi" })
+        {
+            const auto origem = juce::File (CORVANA_PASTA_FIXTURES).getChildFile (juce::String (nome) + ".vst3");
+
+            if (! origem.copyDirectoryTo (pedais.getChildFile (origem.getFileName())))
+            {
+                std::fprintf (stderr, "BenchPalco: fixture %s missing in %s\n", nome, CORVANA_PASTA_FIXTURES);
+                std::exit (1);
+            }
+        }
+
+        feito = true;
+    }
+
+    /** A processor with n pedals (n = 8: the split/merge board with paths) and
+        two amplifiers, and its editor at the default size. */
+    struct Palco
+    {
+        explicit Palco (int pedais = 8)
+        {
+            instalarFixtures();
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+            processador = std::make_unique<CorvanaProcessor>();
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+            processador->setRateAndBufferSizeDetails (48000.0, 256);
+            processador->prepareToPlay (48000.0, 256);
+
+            if (pedais == 8)
+            {
+                for (auto* id : { "divisor", "ganho", "inversor", "atraso-64", "atraso-128", "atraso-256", "mono-estereo", "juncao" })
+                    processador->adicionarPedal (id, (int) processador->cadeia.size());
+
+                processador->definirCaminho (4, 1);
+                processador->definirCaminho (5, 1);
+                processador->definirCaminho (6, 1);
+            }
+            else
+            {
+                // A board edit takes each pedal once; longer chains repeat
+                // them, so their slots are made directly.
+                const char* ids[] = { "ganho", "inversor", "atraso-64", "atraso-128", "atraso-256", "mono-estereo" };
+                const juce::ScopedLock trava (processador->travaCadeia);
+
+                for (int i = 0; i < pedais; ++i)
+                    processador->cadeia.push_back (processador->criarVaga (ids[i % 6], nullptr, true));
+
+                processador->prepareToPlay (48000.0, 256);
+            }
+
+            processador->definirAmp (0, "amp-esquerdo");
+            processador->definirAmp (1, "amp-direito");
+
+            editor.reset (dynamic_cast<CorvanaEditor*> (processador->createEditor()));
+
+            if (editor == nullptr)
+            {
+                std::fprintf (stderr, "BenchPalco: the processor made no CorvanaEditor\n");
+                std::exit (1);
+            }
+
+            editor->setSize (1280, 800);
+            auto& c = canvas();
+            c.atualizar();
+            c.posicionarCartoes (false);
+            imagem = juce::Image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true, juce::SoftwareImageType());
+            pintar();   // warms the photo caches
+        }
+
+        ~Palco()
+        {
+            editor.reset();
+            processador.reset();
+        }
+
+        BoardView& canvas() { return editor->boardView; }
+
+        void pintar()
+        {
+            juce::Graphics g (imagem);
+            canvas().paint (g);
+        }
+
+        std::unique_ptr<CorvanaProcessor> processador;
+        std::unique_ptr<CorvanaEditor> editor;
+        juce::Image imagem;
+    };
+
+    void anotarQuadro (benchmark::State& estado, const Palco& palco)
+    {
+        estado.counters["prazo_ms"] = quadroMs;
+        estado.counters["largura"] = palco.imagem.getWidth();
+        estado.counters["altura"] = palco.imagem.getHeight();
+        estado.counters["cartoes"] = (double) palco.editor->boardView.cartoes.size();
+        estado.counters["itens_gaveta"] = (double) palco.editor->boardView.itensBiblioteca.size();
+    }
+
+    /** The animation tick with every card in place: photos from the caches. */
+    void BM_PintarCanvasCacheQuente (benchmark::State& estado)
+    {
+        Palco palco;
+
+        for (auto _ : estado)
+        {
+            palco.pintar();
+            benchmark::DoNotOptimize (palco.imagem.getPixelData());
+        }
+
+        anotarQuadro (estado, palco);
+    }
+
+    /** Every card drawn 12 % smaller than its target, as while the board
+        reflows: no cache fits, each photo is scaled on the fly. */
+    void BM_PintarCanvasRedimensionando (benchmark::State& estado)
+    {
+        Palco palco;
+        auto& c = palco.canvas();
+
+        for (auto& cartao : c.cartoes)
+            cartao.atual = cartao.alvo.withSizeKeepingCentre (cartao.alvo.getWidth() * 0.88f, cartao.alvo.getHeight() * 0.88f);
+
+        for (auto _ : estado)
+        {
+            palco.pintar();
+            benchmark::DoNotOptimize (palco.imagem.getPixelData());
+        }
+
+        anotarQuadro (estado, palco);
+    }
+
+    /** A chain card (the third) held over the board with the others laid out
+        around its drop place and their caches warm. */
+    void BM_PintarCanvasArrastando (benchmark::State& estado)
+    {
+        Palco palco;
+        auto& c = palco.canvas();
+        const int indice = 2;
+        const auto r = c.cartoes[(size_t) indice].atual;
+
+        c.arrastando = true;
+        c.indiceArrastado = indice;
+        c.vagaArrastada = c.cartoes[(size_t) indice].vaga;
+        c.aspectoArrastado = c.cartoes[(size_t) indice].aspecto;
+        c.pega = { r.getWidth() / 2, r.getHeight() / 2 };
+        c.pontoArrasto = c.cartoes.back().atual.getCentre().translated (-30.0f, 10.0f);
+        c.indiceSoltura = c.calcularIndiceSoltura (c.pontoArrasto, c.aspectoArrastado);
+        c.posicionarCartoes (false);
+        palco.pintar();
+
+        for (auto _ : estado)
+        {
+            palco.pintar();
+            benchmark::DoNotOptimize (palco.imagem.getPixelData());
+        }
+
+        anotarQuadro (estado, palco);
+        c.arrastando = false;
+        c.indiceArrastado = -1;
+        c.vagaArrastada = nullptr;
+        c.indiceSoltura = -1;
+    }
+
+    /** One drag event's layout work: the drop-index search (one grid per
+        possible place) and the new card targets. The pointer sweeps the board. */
+    void BM_IndiceSoltura (benchmark::State& estado)
+    {
+        const int n = (int) estado.range (0);
+        Palco palco (n);
+        auto& c = palco.canvas();
+        const auto area = c.areaDaGrade();
+
+        c.arrastando = true;
+        c.indiceArrastado = 0;
+        c.vagaArrastada = c.cartoes.front().vaga;
+        c.aspectoArrastado = c.cartoes.front().aspecto;
+
+        int passo = 0;
+        juce::int64 soma = 0;
+
+        for (auto _ : estado)
+        {
+            const float t = (float) (passo++ % 97) / 96.0f;
+            c.pontoArrasto = { area.getX() + t * area.getWidth(), area.getY() + (0.25f + 0.5f * t) * area.getHeight() };
+            c.indiceSoltura = c.calcularIndiceSoltura (c.pontoArrasto, c.aspectoArrastado);
+            c.posicionarCartoes (true);
+            soma += c.indiceSoltura;
+        }
+
+        benchmark::DoNotOptimize (soma);
+        estado.counters["prazo_ms"] = quadroMs;
+        estado.counters["cartoes"] = (double) c.cartoes.size();
+        c.arrastando = false;
+        c.indiceArrastado = -1;
+        c.vagaArrastada = nullptr;
+        c.indiceSoltura = -1;
+    }
+
+    /** The drop-index search alone. */
+    void BM_IndiceSolturaSoBusca (benchmark::State& estado)
+    {
+        const int n = (int) estado.range (0);
+        Palco palco (n);
+        auto& c = palco.canvas();
+        const auto area = c.areaDaGrade();
+        c.indiceArrastado = 0;
+        int passo = 0;
+        juce::int64 soma = 0;
+
+        for (auto _ : estado)
+        {
+            const float t = (float) (passo++ % 97) / 96.0f;
+            soma += c.calcularIndiceSoltura ({ area.getX() + t * area.getWidth(), area.getCentreY() }, c.cartoes.front().aspecto);
+        }
+
+        benchmark::DoNotOptimize (soma);
+        estado.counters["prazo_ms"] = quadroMs;
+        c.indiceArrastado = -1;
+    }
+
+    /** One editor timer tick, averaged over whole cycles of twelve (one of which
+        refreshes the preset bar); the worst tick is reported too. */
+    void BM_TickEditor (benchmark::State& estado)
+    {
+        Palco palco;
+        palco.processador->nomePreset = "Ensaio";
+        palco.processador->hashCarregado = palco.processador->hashEstado();
+        double pior = 0.0;
+
+        for (auto _ : estado)
+        {
+            const auto inicio = juce::Time::getHighResolutionTicks();
+            palco.editor->timerCallback();
+            pior = juce::jmax (pior, 1000.0 * juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - inicio));
+        }
+
+        estado.counters["pior_tick_ms"] = pior;
+        estado.counters["prazo_ms"] = tickMs;
+    }
+
+    /** The stage behind the board alone (wall, floor, lights, vignette): the
+        part of every frame that depends only on the canvas's size. */
+    void BM_PintarFundo (benchmark::State& estado)
+    {
+        Palco palco;
+
+        for (auto _ : estado)
+        {
+            juce::Graphics g (palco.imagem);
+            palco.canvas().desenharFundo (g);
+            benchmark::DoNotOptimize (palco.imagem.getPixelData());
+        }
+
+        estado.counters["prazo_ms"] = quadroMs;
+    }
+
+    /** With a preset loaded and not marked modified, so every refresh hashes
+        the whole board state. */
+    void BM_BarraPresetsAtualizar (benchmark::State& estado)
+    {
+        Palco palco;
+        palco.processador->nomePreset = "Ensaio";
+        palco.processador->hashCarregado = palco.processador->hashEstado();
+
+        for (auto _ : estado)
+            palco.editor->barraPresets.atualizar();
+
+        estado.counters["prazo_ms"] = tickMs;
+    }
+}
+
+BENCHMARK (BM_PintarCanvasCacheQuente)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PintarCanvasRedimensionando)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PintarCanvasArrastando)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PintarFundo)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_IndiceSoltura)->Arg (4)->Arg (8)->Arg (16)->Arg (32)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_IndiceSolturaSoBusca)->Arg (4)->Arg (8)->Arg (16)->Arg (32)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_TickEditor)->Unit (benchmark::kMicrosecond)->Iterations (1200);
+BENCHMARK (BM_BarraPresetsAtualizar)->Unit (benchmark::kMicrosecond);
+
+CORVANA_BENCH_MAIN()
