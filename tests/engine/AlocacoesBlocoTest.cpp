@@ -52,7 +52,7 @@ TEST (AlocacoesNoAudio, OContadorVeAlocacoes)
     ContadorAlocacoes::Escopo escopo;
     int* volatile p = new int (3);
     delete p;
-    void* bruto = std::malloc (10);
+    void* volatile bruto = std::malloc (10);
     std::free (bruto);
     EXPECT_EQ (escopo.contagem(), 2u);
 }
