@@ -13,12 +13,14 @@
 //                           the preset bar) against the 41 ms period;
 //   BM_BarraPresetsAtualizar the preset bar's refresh (a hash of the whole board).
 //
-// Kept run (bench/results/BenchPalco-15nucleos.txt, a machine with a load of 30 on
-// 15 cores): a frame 21-22 ms in all three cases, over the 16 ms tick (the stage
-// background, 1 ms now that it is cached, was 26 ms of a 46 ms frame before); a
-// drag event 17 / 40 / 190 / 590 us for 4 / 8 / 16 / 32 cards, under a frame
-// but growing with the square of the chain; a tick 34 us on average and 0.65 ms
-// at worst against 41 ms; the preset bar's hash 0.3 ms.
+// Kept run (bench/results/BenchPalco-15nucleos.txt, Release, a shared machine
+// whose timings vary by about a third between runs): a frame 12-18 ms across the
+// three cases, at and around the 16 ms tick (the stage background, about 1 ms now
+// that it is cached, was 26 ms of a 46 ms frame before; the cached card photos
+// are copied at whole pixels); a drag event 11 / 29 / 106 / 670 us for
+// 4 / 8 / 16 / 32 cards, under a frame but growing with the square of the chain;
+// a tick 36 us on average and 1 ms at worst against 41 ms; the preset bar's hash
+// 0.3 ms.
 //
 // The editor is made as the plug-in's: the standalone program's extra work (the
 // input check every 24th tick) needs its device holder, which a benchmark lacks.

@@ -292,7 +292,13 @@ void BoardView::desenharCartao (juce::Graphics& g, Cartao& cartao, juce::Rectang
 
             const bool cacheServe = cartao.fotoEmCache.getWidth() == largura && cartao.fotoEmCache.getHeight() == altura;
             g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-            g.drawImage (cacheServe ? cartao.fotoEmCache : cartao.foto, r);
+
+            // At one pixel per unit the cache is copied to the nearest whole
+            // pixel: a plain copy instead of resampling every pixel each frame.
+            if (cacheServe && escala == 1.0f)
+                g.drawImageAt (cartao.fotoEmCache, arred (x), arred (y));
+            else
+                g.drawImage (cacheServe ? cartao.fotoEmCache : cartao.foto, r);
         }
         else
         {
