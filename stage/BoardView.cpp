@@ -67,13 +67,28 @@ void BoardView::atualizar()
 
     cartoes = std::move (novos);
 
-    itensBiblioteca.clear();
+    // Drawer items keep their rescaled photos across a refresh, matched by sheet
+    // (painting checks that the photo is still the one the cache was made from).
+    std::vector<ItemBiblioteca> itens;
+
+    auto adicionarItem = [this, &itens] (const FichaPedal* ficha)
+    {
+        ItemBiblioteca item { ficha, {}, {}, {} };
+
+        for (auto& antigo : itensBiblioteca)
+            if (antigo.ficha == ficha)
+                item.fotoEmCache = antigo.fotoEmCache, item.fonteDoCache = antigo.fonteDoCache;
+
+        itens.push_back (std::move (item));
+    };
 
     for (auto* ficha : processador.pedaisForaDoBoard())
-        itensBiblioteca.push_back ({ ficha, {} });
+        adicionarItem (ficha);
 
     for (auto& ficha : processador.catalogo.amps)
-        itensBiblioteca.push_back ({ &ficha, {} });
+        adicionarItem (&ficha);
+
+    itensBiblioteca = std::move (itens);
 
     calcularAreas();
     posicionarCartoes (true);

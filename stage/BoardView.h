@@ -45,6 +45,8 @@ public:
     {
         const FichaPedal* ficha = nullptr;  ///< a sheet of the processor's catalogue
         juce::Rectangle<float> area;        ///< last painted place; zero until painted
+        juce::Image fotoEmCache;            ///< the sheet's photo rescaled to the item's pixel size
+        juce::Image fonteDoCache;           ///< the photo fotoEmCache was made from
     };
 
     //==============================================================================

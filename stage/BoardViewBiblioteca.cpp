@@ -159,7 +159,24 @@ void BoardView::desenharBiblioteca (juce::Graphics& g)
             g.reduceClipRegion (cantos);
             g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
             g.setOpacity (1.0f);
-            g.drawImage (ficha->foto, area, juce::RectanglePlacement::stretchToFit);
+
+            // The photo is rescaled once per pixel size and copied on every frame
+            // after that (the drawer is repainted with each animation tick).
+            const float escala = g.getInternalContext().getPhysicalPixelScaleFactor();
+            const int largura = juce::jmax (1, juce::roundToInt (area.getWidth() * escala));
+            const int altura = juce::jmax (1, juce::roundToInt (area.getHeight() * escala));
+
+            if (! (item.fonteDoCache == ficha->foto)
+                || item.fotoEmCache.getWidth() != largura || item.fotoEmCache.getHeight() != altura)
+            {
+                item.fotoEmCache = ficha->foto.rescaled (largura, altura, juce::Graphics::highResamplingQuality);
+                item.fonteDoCache = ficha->foto;
+            }
+
+            if (escala == 1.0f)
+                g.drawImageAt (item.fotoEmCache, juce::roundToInt (area.getX()), juce::roundToInt (area.getY()));
+            else
+                g.drawImage (item.fotoEmCache, area);
         }
 
         const bool sob = (int) k == itemSobMouse;
