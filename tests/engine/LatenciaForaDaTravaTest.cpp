@@ -108,6 +108,17 @@ INSTANTIATE_TEST_SUITE_P (Latencia, LatenciaForaDaTrava, ::testing::Values (
                arvore.appendChild (pedal, nullptr);
                b.processador->aplicarEstado (arvore, false);
            } },
+    Caso { "ReescanDaBiblioteca", true,
+           [] (BoardTeste& b) { b.adicionar ("atraso-tardio"); },
+           [] (BoardTeste& b)
+           {
+               // The bundle of a pedal already on the board arrives; the rescan loads it.
+               ASSERT_TRUE (FixturesPedais::instalarVariante ("Atraso64", "AtrasoTardio",
+                   R"({"comportamento":"ganho","latencia":64})",
+                   R"({"id":"atraso-tardio","nome":"Atraso Tardio","estereo":true})").isDirectory());
+               b.processador->reescanearPedais();
+               ASSERT_EQ (b.processador->getLatencySamples(), 64);
+           } },
     Caso { "PedalMudaSuaLatencia", true,
            [] (BoardTeste& b) { b.adicionar ("latencia-variavel"); },
            [] (BoardTeste& b)
