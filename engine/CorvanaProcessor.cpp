@@ -38,14 +38,20 @@ CorvanaProcessor::~CorvanaProcessor()
 
     for (auto& vaga : cadeia)
         if (vaga->plugin != nullptr)
+        {
+            vaga->plugin->removeListener (&ouvinteLatencia);
             vaga->plugin->releaseResources();
+        }
 
     cadeia.clear();
 
     for (auto& amp : amps)
     {
         if (amp != nullptr && amp->plugin != nullptr)
+        {
+            amp->plugin->removeListener (&ouvinteLatencia);
             amp->plugin->releaseResources();
+        }
 
         amp.reset();
     }
@@ -104,34 +110,40 @@ namespace
 void CorvanaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     const TravaMensagens travaMensagens;
-    const juce::ScopedLock trava (travaCadeia);
 
-    taxaAmostragem = sampleRate;
-    tamanhoBloco = juce::jmax (16, samplesPerBlock);
+    {
+        const juce::ScopedLock trava (travaCadeia);
 
-    bufferPrincipal.setSize (2, tamanhoBloco);
-    bufferAmpDireito.setSize (2, tamanhoBloco);
-    bufferCaminhoB.setSize (2, tamanhoBloco);
+        taxaAmostragem = sampleRate;
+        tamanhoBloco = juce::jmax (16, samplesPerBlock);
 
-    midiFiltrado.ensureSize (8192);
-    midiTrecho.ensureSize (8192);
+        bufferPrincipal.setSize (2, tamanhoBloco);
+        bufferAmpDireito.setSize (2, tamanhoBloco);
+        bufferCaminhoB.setSize (2, tamanhoBloco);
 
-    ganhoEntrada.reset (taxaAmostragem, 0.03);
-    ganhoSaida.reset (taxaAmostragem, 0.03);
-    ganhoEntrada.setCurrentAndTargetValue (ganhoLinear (parametros, "entrada"));
-    ganhoSaida.setCurrentAndTargetValue (ganhoLinear (parametros, "saida"));
+        midiFiltrado.ensureSize (8192);
+        midiTrecho.ensureSize (8192);
 
-    preparado = true;
+        ganhoEntrada.reset (taxaAmostragem, 0.03);
+        ganhoSaida.reset (taxaAmostragem, 0.03);
+        ganhoEntrada.setCurrentAndTargetValue (ganhoLinear (parametros, "entrada"));
+        ganhoSaida.setCurrentAndTargetValue (ganhoLinear (parametros, "saida"));
 
-    for (auto& vaga : cadeia)
-        prepararVaga (*vaga);
+        preparado = true;
 
-    for (auto& amp : amps)
-        if (amp != nullptr)
-            prepararVaga (*amp);
+        for (auto& vaga : cadeia)
+            prepararVaga (*vaga);
 
-    prepararLinhasAtraso();
-    reconstruirRender();
+        for (auto& amp : amps)
+            if (amp != nullptr)
+                prepararVaga (*amp);
+
+        prepararLinhasAtraso();
+        reconstruirRender();
+    }
+
+    // The host hears of the new latency with travaCadeia released.
+    informarLatencia();
 }
 
 void CorvanaProcessor::releaseResources()
@@ -164,6 +176,7 @@ bool CorvanaProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 void CorvanaProcessor::Despachante::timerCallback()
 {
     dono.despacharMidi();
+    dono.atualizarLatencias();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -41,6 +41,15 @@
     message thread and never while travaCadeia is held; the message loop never
     runs while travaCadeia is held.
 
+    Latency. The host is told of the board's latency (informarLatencia) only
+    after travaCadeia is released: in the VST3 plug-in JUCE calls the host back
+    at once, and a host that then waits on another thread for the board would
+    deadlock. Every hosted plug-in reports its own latency changes to
+    ouvinteLatencia, on any thread and perhaps inside one of our calls into it;
+    that only raises latenciasMudaram, and the dispatcher timer rebuilds on the
+    message thread (atualizarLatencias). Settings restored into a reused slot
+    have their latency read at once (restaurarVaga).
+
     Every member is public: the stage reads and writes several of them directly.
     Each is tagged with who writes it and what guards it.
 */
@@ -65,7 +74,8 @@ public:
         virtual void midiMudou() {}
     };
 
-    /** The 10 ms timer that drains the MIDI queue on the message thread. */
+    /** The 10 ms timer on the message thread: drains the MIDI queue, then follows
+        the hosted plug-ins' latency changes (atualizarLatencias). */
     struct Despachante : public juce::Timer
     {
         explicit Despachante (CorvanaProcessor& p) : dono (p) {}
@@ -251,8 +261,10 @@ public:
         Takes travaCadeia. Message thread. */
     void guardarNaGaveta();
 
-    /** Gives a reused slot its saved settings (when not empty) and on flag.
-        The caller holds travaCadeia. Message thread. */
+    /** Gives a reused slot its saved settings (when not empty) and on flag, and
+        reads the plug-in's latency again after the settings went in (lerLatencia);
+        the caller rebuilds the render list. The caller holds travaCadeia.
+        Message thread. */
     void restaurarVaga (Slot& vaga, const juce::MemoryBlock& estado, bool ligado);
 
     /** Takes out of the list the first slot with this identifier that has a
@@ -337,8 +349,40 @@ public:
     static juce::HostedAudioProcessorParameter* encontrarParametroHospedado (juce::AudioProcessor& plugin,
                                                                             const juce::String& identificador);
 
-    /** Builds the render list from the chain, computes the path delays and reports the latency. */
+    /** Builds the render list from the chain, computes the path delays and the
+        latency, and keeps that in latenciaAInformar; the caller reports it with
+        informarLatencia after releasing travaCadeia. */
     void reconstruirRender();
+
+    /** The caller holds travaCadeia. Reads the slot's plug-in latency again; when
+        it changed and the processor is prepared, the slot gets a dry delay ring of
+        the new length, built here and swapped in under Slot::travaPreparo. True
+        when the latency changed (the caller then rebuilds the render list). */
+    bool lerLatencia (Slot& vaga);
+
+    /** Message thread, travaCadeia not held (taken here). When a hosted plug-in
+        reported a latency change since the last call: reads every slot's latency
+        again, rebuilds the render list (merge alignment, bypass delay) when one
+        changed, and reports the board's latency. Run by the dispatcher timer. */
+    void atualizarLatencias();
+
+    /** Reports latenciaAInformar to the host (setLatencySamples, which tells the
+        host only when it changed). Called with none of our locks held: on the
+        message thread after each rebuild, or at the end of prepareToPlay. */
+    void informarLatencia();
+
+    /** Listener on every hosted plug-in: a latency change raises the flag it was
+        given, nothing else, so it may be called on any thread (the audio thread
+        included) and while travaCadeia is held. Added when a plug-in is created,
+        removed before the plug-in is released and destroyed. */
+    struct OuvinteLatencia : public juce::AudioProcessorListener
+    {
+        explicit OuvinteLatencia (std::atomic<bool>& s) : sinal (s) {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& detalhes) override;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+        std::atomic<bool>& sinal;
+    };
 
     /** Sizes and clears the delay lines of the bypass and of the two amplifiers for
         tamanhoBloco and starts the bypass crossfade at the current "bypass" value.
@@ -355,6 +399,9 @@ public:
 
     juce::AudioProcessorValueTreeState parametros; ///< the four parameters
     CatalogoPedais catalogo;                       ///< message thread; scanned in the constructor
+    std::atomic<bool> latenciasMudaram { false };  ///< a hosted plug-in reported a latency change; any thread
+    OuvinteLatencia ouvinteLatencia { latenciasMudaram }; ///< on every hosted plug-in; outlives the slots
+    std::atomic<int> latenciaAInformar { 0 };      ///< latency to report, in samples; written by reconstruirRender (travaCadeia)
     std::vector<std::unique_ptr<Slot>> cadeia;     ///< chain in signal order; message thread, travaCadeia
     std::unique_ptr<Slot> amps[2];                 ///< 0 = only or left amplifier, 1 = right; travaCadeia
     Gaveta gaveta;                                 ///< remembered settings; travaCadeia

@@ -4,7 +4,12 @@
 void CorvanaProcessor::restaurarVaga (Slot& vaga, const juce::MemoryBlock& estado, bool ligado)
 {
     if (vaga.plugin != nullptr && estado.getSize() > 0)
+    {
         vaga.plugin->setStateInformation (estado.getData(), (int) estado.getSize());
+
+        // Settings may bring another latency (an oversampling or look-ahead switch).
+        lerLatencia (vaga);
+    }
 
     vaga.ligado = ligado;
 }
@@ -122,6 +127,8 @@ void CorvanaProcessor::aplicarEstado (const juce::ValueTree& arvore, bool formaH
 
         reconstruirRender();
     }
+
+    informarLatencia();
 
     for (auto* lista : { &antigas, &ampsAntigos, &deslocados })
         for (auto& vaga : *lista)

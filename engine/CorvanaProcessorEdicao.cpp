@@ -91,6 +91,8 @@ void CorvanaProcessor::adicionarPedal (const juce::String& id, int posicao)
         reconstruirRender();
     }
 
+    informarLatencia();
+
     // A pedal with a tap-tempo parameter takes the current tap period at once.
     aplicarTapNosPedais();
     avisarBoardMudou();
@@ -117,6 +119,7 @@ void CorvanaProcessor::removerPedal (int indice)
         gaveta.insert_or_assign (saiu->id, configuracoesAtuais (*saiu));
     }
 
+    informarLatencia();
     descartarVaga (saiu);
     avisarBoardMudou();
 }
@@ -143,6 +146,7 @@ void CorvanaProcessor::moverPedal (int indice, int alvo)
         reconstruirRender();
     }
 
+    informarLatencia();
     avisarBoardMudou();
 }
 
@@ -160,6 +164,7 @@ void CorvanaProcessor::definirCaminho (int indice, int caminho)
         reconstruirRender();
     }
 
+    informarLatencia();
     avisarBoardMudou();
 }
 
@@ -230,6 +235,7 @@ void CorvanaProcessor::definirAmp (int slotAmp, const juce::String& id)
             gaveta.insert_or_assign (chaveGaveta (slotAmp, saiu->id), configuracoesAtuais (*saiu));
     }
 
+    informarLatencia();
     descartarVaga (saiu);
     avisarBoardMudou();
 }
@@ -305,6 +311,7 @@ void CorvanaProcessor::reescanearPedais()
         reconstruirRender();
     }
 
+    informarLatencia();
     avisarBoardMudou();
 }
 
@@ -365,6 +372,7 @@ void CorvanaProcessor::descartarVaga (std::unique_ptr<Slot>& vaga)
         if (auto* editor = plugin->getActiveEditor())
             delete editor;
 
+        plugin->removeListener (&ouvinteLatencia);
         plugin->releaseResources();
     }
 

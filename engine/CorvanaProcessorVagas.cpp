@@ -76,6 +76,11 @@ void CorvanaProcessor::instanciarPlugin (Slot& vaga)
     if (novo != nullptr && vaga.estado.getSize() > 0)
         novo->setStateInformation (vaga.estado.getData(), (int) vaga.estado.getSize());
 
+    // From now on every latency change of the plug-in is followed; the preparation
+    // below reads the latency it has now.
+    if (novo != nullptr)
+        novo->addListener (&ouvinteLatencia);
+
     {
         const juce::SpinLock::ScopedLockType preparo (vaga.travaPreparo);
         vaga.plugin = std::move (novo);
@@ -155,6 +160,73 @@ void CorvanaProcessor::prepararVaga (Slot& vaga)
     vaga.posicaoAtrasoSeco = 0;
 
     vaga.transicao = vaga.ligado.load() ? 1.0f : 0.0f;
+}
+
+bool CorvanaProcessor::lerLatencia (Slot& vaga)
+{
+    // Unprepared, the next preparation reads it.
+    if (vaga.plugin == nullptr || ! preparado)
+        return false;
+
+    const int nova = juce::jlimit (0, latenciaMaxima, vaga.plugin->getLatencySamples());
+
+    if (nova == vaga.latencia)
+        return false;
+
+    // The slot may be in the render list: its new dry ring is built here and only
+    // swapped in under travaPreparo, which the renderer tries for each chunk.
+    juce::AudioBuffer<float> anel (2, juce::jmax (1, nova));
+    anel.clear();
+
+    {
+        const juce::SpinLock::ScopedLockType preparo (vaga.travaPreparo);
+        std::swap (vaga.atrasoSeco, anel);
+        vaga.posicaoAtrasoSeco = 0;
+        vaga.latencia = nova;
+    }
+
+    // The old ring is freed here, off the audio thread.
+    return true;
+}
+
+void CorvanaProcessor::atualizarLatencias()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (! latenciasMudaram.exchange (false))
+        return;
+
+    {
+        const juce::ScopedLock trava (travaCadeia);
+        bool mudou = false;
+
+        for (auto& vaga : cadeia)
+            mudou = lerLatencia (*vaga) || mudou;
+
+        for (auto& amp : amps)
+            if (amp != nullptr)
+                mudou = lerLatencia (*amp) || mudou;
+
+        if (mudou)
+            reconstruirRender();
+    }
+
+    informarLatencia();
+}
+
+void CorvanaProcessor::informarLatencia()
+{
+    // JUCE tells the host only when the value changed; in the VST3 plug-in the host
+    // hears of it synchronously, which is why none of our locks may be held here.
+    setLatencySamples (latenciaAInformar.load());
+}
+
+void CorvanaProcessor::OuvinteLatencia::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& detalhes)
+{
+    // Any thread, the audio thread included, and maybe inside one of our own calls
+    // into the plug-in (with travaCadeia held): only a flag, read by atualizarLatencias.
+    if (detalhes.latencyChanged)
+        sinal.store (true);
 }
 
 juce::HostedAudioProcessorParameter* CorvanaProcessor::encontrarParametroHospedado (juce::AudioProcessor& plugin,
@@ -268,6 +340,7 @@ void CorvanaProcessor::reconstruirRender()
         std::swap (listaRender, nova);
     }
 
-    // The old list and the old ring are freed here, after the release.
-    setLatencySamples (latencia);
+    // The old list and the old ring are freed here, after the release. The host is
+    // told by informarLatencia once travaCadeia is released.
+    latenciaAInformar = latencia;
 }

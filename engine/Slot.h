@@ -36,7 +36,7 @@ struct Slot
     juce::AudioBuffer<float> anelB;                    ///< merge: delay ring of path B
     int posicaoAnel = 0;                               ///< write position in both rings
     float transicao = 0.0f;                            ///< dry/wet crossfade, 0 = dry, 1 = wet
-    int latencia = 0;                                  ///< plug-in latency in samples at the last preparation
+    int latencia = 0;                                  ///< plug-in latency in samples as last read (preparation or a reported change); changes with atrasoSeco under travaPreparo
     int canaisEntrada = 2;                             ///< plug-in's total input channels, at least 1
     int canaisSaida = 2;                               ///< plug-in's total output channels, at least 1
     juce::AudioBuffer<float> buffer;                   ///< work buffer handed to the plug-in

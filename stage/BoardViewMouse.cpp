@@ -514,7 +514,10 @@ void BoardView::aoEscolherNoMenuPedal (int resultado, Slot* vaga)
             }
 
             if (guardado)
+            {
+                processador.informarLatencia();
                 processador.avisarBoardMudou();
+            }
 
             break;
         }

@@ -87,6 +87,7 @@ TEST (Bypass, LatenciaQueCresceAlemDoAnelContinuaCompensada)
         board.processador->reconstruirRender();
     }
 
+    board.processador->informarLatencia();
     ASSERT_EQ (board.processador->getLatencySamples(), 9000);
     const auto saida = board.processar (BoardTeste::impulso (12000, 10), 512);
 

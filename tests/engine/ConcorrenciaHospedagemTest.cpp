@@ -43,19 +43,23 @@ TEST (ConcorrenciaHospedagem, PluginQueChegaComOAudioRodando)
         AmbienteTeste::esperarAte ([&] { return blocos.load() > 200 * (rodada + 1); });
 
         // Refreshes with the audio running: the catalogue, the plug-in, the list.
-        const juce::ScopedLock trava (board.processador->travaCadeia);
-
-        if (rodada == 1)
         {
-            ASSERT_TRUE (FixturesPedais::instalarFixture ("Atraso64").isDirectory());
+            const juce::ScopedLock trava (board.processador->travaCadeia);
+
+            if (rodada == 1)
+            {
+                ASSERT_TRUE (FixturesPedais::instalarFixture ("Atraso64").isDirectory());
+            }
+
+            board.processador->catalogo.escanear();
+
+            for (auto& vaga : board.processador->cadeia)
+                board.processador->instanciarPlugin (*vaga);
+
+            board.processador->reconstruirRender();
         }
 
-        board.processador->catalogo.escanear();
-
-        for (auto& vaga : board.processador->cadeia)
-            board.processador->instanciarPlugin (*vaga);
-
-        board.processador->reconstruirRender();
+        board.processador->informarLatencia();
     }
 
     AmbienteTeste::esperarAte ([&] { return blocos.load() > 1000; });

@@ -35,8 +35,12 @@ void BoardTeste::preparar (double taxa, int bloco)
 
 void BoardTeste::reconstruir()
 {
-    const juce::ScopedLock trava (processador->travaCadeia);
-    processador->reconstruirRender();
+    {
+        const juce::ScopedLock trava (processador->travaCadeia);
+        processador->reconstruirRender();
+    }
+
+    processador->informarLatencia();
 }
 
 void BoardTeste::definirParametro (const juce::String& id, float valor)

@@ -24,7 +24,7 @@ struct BoardTeste
     /** prepareToPlay, which prepares every slot and rebuilds the render list. */
     void preparar (double taxa = 48000.0, int bloco = 512);
 
-    /** reconstruirRender under travaCadeia. */
+    /** reconstruirRender under travaCadeia, then the latency report after its release. */
     void reconstruir();
 
     /** Sets a parameter of the board by its plain value (e.g. "entrada_canais" 3). */
