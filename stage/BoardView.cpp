@@ -12,6 +12,12 @@ namespace
     constexpr float distanciaEncaixe = 0.6f;
     constexpr int intervaloAnimacaoMs = 16;
 
+    // The card's footswitch as desenharPisante draws it: its radius, and its
+    // light's distance from the switch's edge and its radius.
+    constexpr float raioPisante = 9.5f;
+    constexpr float distanciaLuz = 9.0f;
+    constexpr float raioLuz = 3.25f;
+
     float espacoEntreCartoes (float altura)
     {
         return juce::jmax (0.2f * altura, 34.0f);
@@ -457,9 +463,24 @@ juce::Rectangle<float> BoardView::retanguloAlca (juce::Rectangle<float> r)
     return { r.getX(), r.getY() + r.getHeight() + 5.0f, 30.0f, 24.0f };
 }
 
+juce::Point<float> BoardView::centroPisante (juce::Rectangle<float> r)
+{
+    return { r.getX() + r.getWidth() / 2.0f + 2.0f, r.getY() + r.getHeight() + 18.0f };
+}
+
 juce::Rectangle<float> BoardView::retanguloSeloCaminho (juce::Rectangle<float> r)
 {
-    return { r.getX() + 35.0f, r.getY() + r.getHeight() + 6.0f, 24.0f, 22.0f };
+    const juce::Rectangle<float> naFaixa (r.getX() + 35.0f, r.getY() + r.getHeight() + 6.0f, 24.0f, 22.0f);
+
+    // Below about 158 px the footswitch's light would sit under the badge (and
+    // on the narrowest cards the switch itself): the band has no room for it
+    // then, and the badge moves onto the photo's top-left corner.
+    const float bordaLuz = centroPisante (r).x - raioPisante - distanciaLuz - raioLuz;
+
+    if (bordaLuz >= naFaixa.getRight())
+        return naFaixa;
+
+    return { r.getX() + 4.0f, r.getY() + 4.0f, 24.0f, 22.0f };
 }
 
 juce::Rectangle<float> BoardView::retanguloRemover (juce::Rectangle<float> r)

@@ -119,6 +119,10 @@ public:
     static juce::Rectangle<float> retanguloPisante (juce::Rectangle<float> r);
     static juce::Rectangle<float> retanguloMenuCartao (juce::Rectangle<float> r);
     static juce::Rectangle<float> retanguloAlca (juce::Rectangle<float> r);
+    /** Centre of the card's drawn footswitch (radius 9.5, its light at its left). */
+    static juce::Point<float> centroPisante (juce::Rectangle<float> r);
+    /** The path badge: in the band under the card while the footswitch's light
+        stays clear of it there, otherwise on the card's top-left corner. */
     static juce::Rectangle<float> retanguloSeloCaminho (juce::Rectangle<float> r);
     static juce::Rectangle<float> retanguloRemover (juce::Rectangle<float> r);
 
@@ -198,6 +202,9 @@ public:
     /** Carries out a pedal-menu result for the slot it was opened on, looked
         up again in the chain; nothing when the slot has left it meanwhile. */
     void aoEscolherNoMenuPedal (int resultado, Slot* vaga);
+
+    /** Remembers a press on card i at p, on its handle (alca) or its body. */
+    void pressionarCartao (int i, juce::Point<float> p, bool alca);
 
     /** The slot of the chain card being dragged, looked up again at the drop:
         the chain may change under a drag (a preset loaded from MIDI). */

@@ -80,10 +80,11 @@ void BoardView::mouseMove (const juce::MouseEvent& e)
     if (juce::isPositiveAndBelow (cartao, (int) cartoes.size()))
     {
         const auto r = cartoes[(size_t) cartao].atual;
-        pisante = retanguloPisante (r).contains (p);
         remover = retanguloRemover (r).contains (p);
         alca = retanguloAlca (r).contains (p);
         menu = retanguloMenuCartao (r).contains (p);
+        const bool selo = processador.caminhoDe (cartao) >= 0 && retanguloSeloCaminho (r).contains (p);
+        pisante = retanguloPisante (r).contains (p) && ! (alca || menu || selo);
     }
 
     bool noPisanteAmp = false;
@@ -200,16 +201,9 @@ void BoardView::mouseDown (const juce::MouseEvent& e)
     const auto r = cartao.atual;
     const int caminho = processador.caminhoDe (i);
 
-    if (retanguloPisante (r).contains (p))
-    {
-        if (cartao.vaga != nullptr)
-        {
-            alternar (cartao.vaga->ligado);
-            repaint();
-            chamar (onMudou);
-        }
-    }
-    else if (retanguloMenuCartao (r).contains (p))
+    // The footswitch's area is wider than the switch: on a narrow card it
+    // reaches over "•••", the badge and the handle, which therefore answer first.
+    if (retanguloMenuCartao (r).contains (p))
     {
         mostrarMenuPedal (i);
     }
@@ -223,12 +217,30 @@ void BoardView::mouseDown (const juce::MouseEvent& e)
     {
         processador.removerPedal (i);
     }
-    else if (retanguloAlca (r).contains (p) || r.contains (p))
+    else if (retanguloAlca (r).contains (p))
     {
-        cartaoPressionado = i;
-        pressionouAlca = retanguloAlca (r).contains (p);
-        pega = p - r.getPosition();
+        pressionarCartao (i, p, true);
     }
+    else if (retanguloPisante (r).contains (p))
+    {
+        if (cartao.vaga != nullptr)
+        {
+            alternar (cartao.vaga->ligado);
+            repaint();
+            chamar (onMudou);
+        }
+    }
+    else if (r.contains (p))
+    {
+        pressionarCartao (i, p, false);
+    }
+}
+
+void BoardView::pressionarCartao (int i, juce::Point<float> p, bool alca)
+{
+    cartaoPressionado = i;
+    pressionouAlca = alca;
+    pega = p - cartoes[(size_t) i].atual.getPosition();
 }
 
 void BoardView::mouseDrag (const juce::MouseEvent& e)

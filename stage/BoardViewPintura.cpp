@@ -349,7 +349,7 @@ void BoardView::desenharFaixaControles (juce::Graphics& g, const Slot& vaga, juc
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
     const juce::Colour ambar (Cores::ambar);
 
-    desenharPisante (g, { x + w / 2.0f + 2.0f, y + h + 18.0f }, 9.5f, vaga.ligado.load());
+    desenharPisante (g, centroPisante (r), 9.5f, vaga.ligado.load());
 
     const int caminho = processador.caminhoDe (processador.indiceDe (&vaga));
     if (caminho >= 0)

@@ -315,3 +315,39 @@ TEST (BoardViewPintura, DicaDeSolturaSoParaCartaoSobreAGavetaEAmp)
         EXPECT_LT (pisante.getRed(), 0x80) << "no footswitch under the dragged card";
     }
 }
+
+TEST (BoardViewPintura, LuzDoPisanteFicaForaDoSeloEmCartaoEstreito)
+{
+    // A player must see whether a narrow pedal inside a split is on: its
+    // footswitch light and the path badge are both drawn, neither over the other.
+    const juce::uint32 A = 0xffd2892e;
+    CanvasTeste t ({ "Ganho", "Divisor", "Juncao" }, { "divisor", "ganho", "juncao" });
+    ASSERT_TRUE (t.instalados);
+    auto& c = *t.canvas;
+
+    for (float largura : { 90.0f, 96.0f, 104.0f, 118.0f, 130.0f, 145.0f, 160.0f })
+    {
+        SCOPED_TRACE (juce::String (largura) + " px");
+        auto& cartao = c.cartoes[1];
+        const juce::Rectangle<float> r (300.0f, 120.0f, largura, 1.5f * largura);
+        cartao.atual = cartao.alvo = r;
+        cartao.vaga->ligado = true;
+
+        juce::Image imagem (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+        {
+            juce::Graphics g (imagem);
+            c.desenharCartao (g, cartao, r, false, false);
+        }
+
+        // The light sits 18.5 px left of the drawn footswitch's centre.
+        const juce::Point<float> luz (r.getCentreX() + 2.0f - 9.5f - 9.0f, r.getBottom() + 18.0f);
+        const auto corLuz = pixel (imagem, luz.x + 1.5f, luz.y + 1.5f);
+        EXPECT_TRUE (corLuz.getRed() > 200 && corLuz.getGreen() < 110 && corLuz.getBlue() < 110)
+            << "light " << corLuz.toDisplayString (true);
+
+        const auto selo = BoardView::retanguloSeloCaminho (r);
+        EXPECT_FALSE (selo.expanded (3.25f).contains (luz));
+        EXPECT_TRUE (corProxima (pixel (imagem, selo.getCentreX() - 7.0f, selo.getCentreY()), A, 12))
+            << "badge " << pixel (imagem, selo.getCentreX() - 7.0f, selo.getCentreY()).toDisplayString (true);
+    }
+}
