@@ -247,7 +247,10 @@ void BoardView::posicionarCartoes (bool animar)
 
     posicionarAmps();
 
-    if (animar)
+    // Restarting a running timer would put its next tick off by a whole
+    // interval: a drag or a stream of board changes arriving faster than that
+    // would then freeze the cards until it stops.
+    if (animar && ! isTimerRunning())
         startTimer (intervaloAnimacaoMs);
 }
 
