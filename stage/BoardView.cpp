@@ -59,6 +59,7 @@ void BoardView::atualizar()
                 c.atual = antigo.atual;
                 c.alvo = antigo.alvo;
                 c.fotoEmCache = antigo.fotoEmCache;
+                c.fonteDoCache = antigo.fonteDoCache;
                 break;
             }
         }

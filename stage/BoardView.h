@@ -38,6 +38,7 @@ public:
         juce::Rectangle<float> atual;       ///< where the card is drawn now (animated)
         juce::Rectangle<float> alvo;        ///< where the card is going
         juce::Image fotoEmCache;            ///< the photo rescaled to the card's pixel size
+        juce::Image fonteDoCache;           ///< the photo fotoEmCache was made from
     };
 
     /** One drawer item: an installed pedal off the board, or an amplifier. */
@@ -260,6 +261,7 @@ public:
     juce::Rectangle<float> jaqueEntrada, jaqueSaida, areaAmps;
     std::array<juce::Rectangle<float>, 2> vagaAmp, fotoAmp, pisanteAmp, jaqueAmp;
     std::array<juce::Image, 2> cacheFotoAmp;
+    std::array<juce::Image, 2> fonteCacheFotoAmp; ///< the photo each cacheFotoAmp was made from
     juce::Image fundoEmCache;                   ///< the stage background at fundoEscala
     std::array<juce::Rectangle<float>, 3> geometriaFundo; ///< areaPalco, areaPedais, areaAmps fundoEmCache was painted for
     float fundoEscala = 0.0f;                   ///< pixel scale of fundoEmCache

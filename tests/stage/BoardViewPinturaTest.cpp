@@ -1,4 +1,5 @@
-#include "stage/AjudaBoardView.h"
+#include "fixtures/FotoPedal.h"
+#include "stage/AjudaMouseBoard.h"
 
 using palco::CanvasTeste;
 using palco::corProxima;
@@ -350,4 +351,40 @@ TEST (BoardViewPintura, LuzDoPisanteFicaForaDoSeloEmCartaoEstreito)
         EXPECT_TRUE (corProxima (pixel (imagem, selo.getCentreX() - 7.0f, selo.getCentreY()), A, 12))
             << "badge " << pixel (imagem, selo.getCentreX() - 7.0f, selo.getCentreY()).toDisplayString (true);
     }
+}
+
+TEST (BoardViewPintura, CartaoMostraAFotoNovaDepoisDeAtualizarABiblioteca)
+{
+    // The maker ships a new photo of the same size; "↻ atualizar" reads it and
+    // the card on the board must show it, not the photo it had rescaled before.
+    palco::MouseTeste t ({ "Ganho" }, { "ganho" });
+    ASSERT_TRUE (t.instalados);
+    auto& c = *t.canvas;
+    const auto velha = t.processador->catalogo.encontrar ("ganho")->foto;
+
+    const auto pintarCartao = [&c]
+    {
+        juce::Image imagem (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+        juce::Graphics g (imagem);
+        c.desenharCartao (g, c.cartoes[0], c.cartoes[0].atual, false, false);
+        return imagem;
+    };
+
+    pintarCartao();
+    ASSERT_TRUE (c.cartoes[0].fotoEmCache.isValid());
+
+    const auto arquivo = AmbienteTeste::pastaPedaisUsuario().getChildFile ("Ganho.vst3/Contents/Resources/stompara/foto.png");
+    ASSERT_TRUE (arquivo.existsAsFile());
+    ASSERT_TRUE (FotoPedal::salvarPng (FotoPedal::desenharPedal ("Ganho Limpo", juce::Colour (0xff20c040),
+                                                                 velha.getWidth(), velha.getHeight()), arquivo));
+    t.processador->reescanearPedais();
+
+    const auto nova = t.processador->catalogo.encontrar ("ganho")->foto;
+    ASSERT_EQ (nova.getBounds(), velha.getBounds());
+    ASSERT_EQ (c.cartoes[0].foto, nova);
+
+    const auto imagem = pintarCartao();
+    const auto r = c.cartoes[0].atual;
+    EXPECT_LT (palco::distanciaDaFoto (imagem, r, nova), 30.0) << "the new photo is on the card";
+    EXPECT_GT (palco::distanciaDaFoto (imagem, r, velha), 60.0) << "and not the old one";
 }
