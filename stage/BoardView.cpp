@@ -74,6 +74,22 @@ void BoardView::atualizar()
 
     cartoes = std::move (novos);
 
+    if (vagaPressionada != nullptr)
+    {
+        cartaoPressionado = indiceDoCartao (vagaPressionada);
+
+        if (cartaoPressionado < 0)
+            vagaPressionada = nullptr;
+    }
+
+    if (arrastando && vagaArrastada != nullptr)
+    {
+        indiceArrastado = indiceDoCartao (vagaArrastada);
+
+        if (indiceArrastado < 0)
+            cancelarArrasto();
+    }
+
     // Drawer items keep their rescaled photos across a refresh, matched by sheet
     // (painting checks that the photo is still the one the cache was made from).
     std::vector<ItemBiblioteca> itens;
@@ -96,6 +112,25 @@ void BoardView::atualizar()
         adicionarItem (&ficha);
 
     itensBiblioteca = std::move (itens);
+
+    if (itemPressionado >= 0)
+    {
+        itemPressionado = -1;
+
+        for (size_t k = 0; k < itensBiblioteca.size(); ++k)
+            if (itensBiblioteca[k].ficha != nullptr && itensBiblioteca[k].ficha->id == idItemPressionado)
+                itemPressionado = (int) k;
+    }
+
+    // A rescan rebuilds the catalogue's sheets: the dragged one is found again by
+    // its identifier, and the drag ends when it has left the library.
+    if (arrastando && fichaArrastada != nullptr)
+    {
+        fichaArrastada = processador.catalogo.encontrar (idFichaArrastada);
+
+        if (fichaArrastada == nullptr)
+            cancelarArrasto();
+    }
 
     calcularAreas();
     posicionarCartoes (true);
@@ -419,6 +454,15 @@ juce::Rectangle<float> BoardView::retanguloArrastado() const
     return { pontoArrasto.x - k * pega.x, pontoArrasto.y - k * pega.y, W, H };
 }
 
+int BoardView::indiceDoCartao (const Slot* vaga) const
+{
+    for (size_t i = 0; i < cartoes.size(); ++i)
+        if (vaga != nullptr && cartoes[i].vaga == vaga)
+            return (int) i;
+
+    return -1;
+}
+
 //==============================================================================
 void BoardView::suspenderVivo (Slot* vaga)
 {
@@ -430,6 +474,30 @@ void BoardView::liberarVivo (Slot* vaga)
 {
     suspensos.erase (vaga);
     repaint();
+}
+
+void BoardView::vagaRemovida (Slot* vaga)
+{
+    suspensos.erase (vaga);
+
+    // The card loses its slot too, so that a new slot at this address is not
+    // taken for it (and given its photo and place) by the next atualizar.
+    for (auto& c : cartoes)
+        if (c.vaga == vaga)
+            c.vaga = nullptr;
+
+    if (vagaPressionada == vaga)
+    {
+        vagaPressionada = nullptr;
+        cartaoPressionado = -1;
+        pressionouAlca = false;
+    }
+
+    if (vagaArrastada == vaga)
+        cancelarArrasto();
+
+    if (vagaDoMenu == vaga)
+        vagaDoMenu = nullptr;
 }
 
 void BoardView::definirPalcoLivre (bool livre)

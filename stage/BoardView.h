@@ -74,6 +74,9 @@ public:
     /** The slot's page closed: it is live on the board again. */
     void liberarVivo (Slot* vaga);
 
+    /** The slot is about to be destroyed: forget every reference to it. */
+    void vagaRemovida (Slot* vaga);
+
     /** Takes the board-free flag (no page, panel or dialog open); repaints only
         when it changes. */
     void definirPalcoLivre (bool livre);
@@ -197,6 +200,9 @@ public:
         dropped when the canvas is gone by then. */
     void mostrarMenuPedal (int indiceCartao);
 
+    /** The handler the pedal menu of this slot hands its result to. */
+    std::function<void (int)> respostaMenuPedal (Slot* vaga);
+
     /** The pedal menu's items for a chain card (empty for an unknown card). */
     juce::PopupMenu montarMenuPedal (int indiceCartao) const;
 
@@ -207,9 +213,22 @@ public:
     /** Remembers a press on card i at p, on its handle (alca) or its body. */
     void pressionarCartao (int i, juce::Point<float> p, bool alca);
 
-    /** The slot of the chain card being dragged, looked up again at the drop:
-        the chain may change under a drag (a preset loaded from MIDI). */
-    Slot* vagaArrastada = nullptr;
+    /** Ends a drag without dropping anything: what was dragged left the board
+        or the library. */
+    void cancelarArrasto();
+
+    /** Index of the card of this slot, -1 when none has it. */
+    int indiceDoCartao (const Slot* vaga) const;
+
+    // The board may change under a press, a drag or an open menu (a preset
+    // loaded from MIDI, a host state, a refreshed library): these name what the
+    // gesture is about, atualizar finds it again by them and vagaRemovida
+    // clears them, since a new slot may be given a removed one's address.
+    Slot* vagaPressionada = nullptr;            ///< slot of cartaoPressionado
+    Slot* vagaArrastada = nullptr;              ///< slot of indiceArrastado
+    Slot* vagaDoMenu = nullptr;                 ///< slot the open pedal menu was opened on
+    juce::String idItemPressionado;             ///< sheet of itemPressionado
+    juce::String idFichaArrastada;              ///< identifier of fichaArrastada
 
     //==============================================================================
     // Amplifier slots (BoardViewAmps.cpp)

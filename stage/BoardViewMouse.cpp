@@ -131,6 +131,7 @@ void BoardView::mouseDown (const juce::MouseEvent& e)
 {
     const auto p = e.position;
     cartaoPressionado = -1;
+    vagaPressionada = nullptr;
     itemPressionado = -1;
     arrastando = false;
 
@@ -184,6 +185,8 @@ void BoardView::mouseDown (const juce::MouseEvent& e)
                 const auto area = itensBiblioteca[(size_t) k].area;
                 const float f = alturaCartao / juce::jmax (area.getHeight(), 1.0f);
                 itemPressionado = k;
+                idItemPressionado = itensBiblioteca[(size_t) k].ficha != nullptr ? itensBiblioteca[(size_t) k].ficha->id
+                                                                                   : juce::String();
                 pega = { (p.x - area.getX()) * f, (p.y - area.getY()) * f };
             }
         }
@@ -239,6 +242,7 @@ void BoardView::mouseDown (const juce::MouseEvent& e)
 void BoardView::pressionarCartao (int i, juce::Point<float> p, bool alca)
 {
     cartaoPressionado = i;
+    vagaPressionada = cartoes[(size_t) i].vaga;
     pressionouAlca = alca;
     pega = p - cartoes[(size_t) i].atual.getPosition();
 }
@@ -262,6 +266,7 @@ void BoardView::mouseDrag (const juce::MouseEvent& e)
             const auto* ficha = itensBiblioteca[(size_t) itemPressionado].ficha;
             arrastando = true;
             fichaArrastada = ficha;
+            idFichaArrastada = ficha->id;
             imagemArrastada = ficha->foto;
             aspectoArrastado = ficha->foto.isValid()
                                    ? (float) ficha->foto.getWidth() / (float) ficha->foto.getHeight()
@@ -298,11 +303,15 @@ void BoardView::mouseUp (const juce::MouseEvent& e)
 {
     if (! arrastando)
     {
+        // atualizar keeps cartaoPressionado on the pressed slot's card, or
+        // clears it once the slot has gone.
         if (juce::isPositiveAndBelow (cartaoPressionado, (int) cartoes.size()) && ! pressionouAlca
+            && vagaPressionada != nullptr && cartoes[(size_t) cartaoPressionado].vaga == vagaPressionada
             && onAbrirPedal)
-            onAbrirPedal (cartoes[(size_t) cartaoPressionado].vaga);
+            onAbrirPedal (vagaPressionada);
 
         cartaoPressionado = -1;
+        vagaPressionada = nullptr;
         itemPressionado = -1;
         pressionouAlca = false;
         return;
@@ -322,6 +331,7 @@ void BoardView::mouseUp (const juce::MouseEvent& e)
     arrastando = false;
     sobreBiblioteca = false;
     cartaoPressionado = -1;
+    vagaPressionada = nullptr;
     itemPressionado = -1;
     setMouseCursor (juce::MouseCursor::NormalCursor);
 
@@ -359,6 +369,27 @@ void BoardView::mouseUp (const juce::MouseEvent& e)
     pressionouAlca = false;
     posicionarCartoes (true);
     repaint();
+}
+
+void BoardView::cancelarArrasto()
+{
+    const bool estava = arrastando;
+    indiceArrastado = -1;
+    vagaArrastada = nullptr;
+    fichaArrastada = nullptr;
+    idFichaArrastada = {};
+    imagemArrastada = {};
+    indiceSoltura = -1;
+    ampSoltura = -1;
+    arrastando = false;
+    sobreBiblioteca = false;
+    cartaoPressionado = -1;
+    vagaPressionada = nullptr;
+    itemPressionado = -1;
+    pressionouAlca = false;
+
+    if (estava)
+        setMouseCursor (juce::MouseCursor::NormalCursor);
 }
 
 void BoardView::mouseDoubleClick (const juce::MouseEvent& e)
@@ -475,11 +506,23 @@ void BoardView::mostrarMenuPedal (int indiceCartao)
 
     montarMenuPedal (indiceCartao)
         .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                        [canvas = juce::Component::SafePointer<BoardView> (this), vaga] (int resultado)
-                        {
-                            if (canvas != nullptr)
-                                canvas->aoEscolherNoMenuPedal (resultado, vaga);
-                        });
+                        respostaMenuPedal (vaga));
+}
+
+std::function<void (int)> BoardView::respostaMenuPedal (Slot* vaga)
+{
+    // vagaRemovida clears vagaDoMenu: a slot created at the address of the one
+    // the menu was opened on never receives its result.
+    vagaDoMenu = vaga;
+
+    return [canvas = juce::Component::SafePointer<BoardView> (this), vaga] (int resultado)
+    {
+        if (canvas == nullptr || vaga == nullptr || canvas->vagaDoMenu != vaga)
+            return;
+
+        canvas->vagaDoMenu = nullptr;
+        canvas->aoEscolherNoMenuPedal (resultado, vaga);
+    };
 }
 
 void BoardView::aoEscolherNoMenuPedal (int resultado, Slot* vaga)
