@@ -283,3 +283,39 @@ TEST (AlvosAtrasados, SuspensosSoGuardamVagasDaCadeia)
         EXPECT_TRUE (canvas.suspensos.empty());
     }
 }
+
+TEST (AlvosAtrasados, ArrastoDaBibliotecaAtravessaAtualizarABiblioteca)
+{
+    // "↻ atualizar" (or a host state that rescans) rebuilds the catalogue's
+    // sheets while a library pedal is being dragged: the drag goes on with the
+    // sheet found again, or ends once that pedal has been uninstalled.
+    for (const bool desinstalado : { false, true })
+    {
+        SCOPED_TRACE (desinstalado ? "desinstalado" : "ainda instalado");
+        MouseTeste t (fixtures, { "ganho" });
+        ASSERT_TRUE (t.instalados);
+        ASSERT_GE (t.itemDe ("mono"), 0);
+
+        const auto de = t.centroItem ("mono");
+        const auto para = t.cartao (0).getCentre().translated (t.cartao (0).getWidth(), 0.0f);
+        t.arrastar (de, para, false);
+        ASSERT_NE (t.canvas->fichaArrastada, nullptr);
+
+        if (desinstalado)
+            ASSERT_TRUE (AmbienteTeste::pastaPedaisUsuario().getChildFile ("Mono.vst3").deleteRecursively());
+
+        t.processador->reescanearPedais();
+        const auto* ficha = t.processador->catalogo.encontrar ("mono");
+        ASSERT_EQ (ficha == nullptr, desinstalado);
+        EXPECT_EQ (t.canvas->fichaArrastada, ficha);
+        EXPECT_EQ (t.canvas->arrastando, ! desinstalado);
+
+        palco::desenhar (*t.canvas);
+        t.canvas->mouseDrag (t.evento (para.translated (2.0f, 0.0f), de));
+        t.canvas->mouseUp (t.evento (para.translated (2.0f, 0.0f), de));
+
+        const auto esperada = desinstalado ? std::vector<juce::String> { "ganho" }
+                                           : std::vector<juce::String> { "ganho", "mono" };
+        EXPECT_EQ (t.ordem(), esperada);
+    }
+}
