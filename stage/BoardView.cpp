@@ -12,6 +12,12 @@ namespace
     constexpr float distanciaEncaixe = 0.6f;
     constexpr int intervaloAnimacaoMs = 16;
 
+    // The card's footswitch as desenharPisante draws it: its radius, and its
+    // light's distance from the switch's edge and its radius.
+    constexpr float raioPisante = 9.5f;
+    constexpr float distanciaLuz = 9.0f;
+    constexpr float raioLuz = 3.25f;
+
     float espacoEntreCartoes (float altura)
     {
         return juce::jmax (0.2f * altura, 34.0f);
@@ -53,6 +59,7 @@ void BoardView::atualizar()
                 c.atual = antigo.atual;
                 c.alvo = antigo.alvo;
                 c.fotoEmCache = antigo.fotoEmCache;
+                c.fonteDoCache = antigo.fonteDoCache;
                 break;
             }
         }
@@ -66,6 +73,22 @@ void BoardView::atualizar()
     }
 
     cartoes = std::move (novos);
+
+    if (vagaPressionada != nullptr)
+    {
+        cartaoPressionado = indiceDoCartao (vagaPressionada);
+
+        if (cartaoPressionado < 0)
+            vagaPressionada = nullptr;
+    }
+
+    if (arrastando && vagaArrastada != nullptr)
+    {
+        indiceArrastado = indiceDoCartao (vagaArrastada);
+
+        if (indiceArrastado < 0)
+            cancelarArrasto();
+    }
 
     // Drawer items keep their rescaled photos across a refresh, matched by sheet
     // (painting checks that the photo is still the one the cache was made from).
@@ -89,6 +112,25 @@ void BoardView::atualizar()
         adicionarItem (&ficha);
 
     itensBiblioteca = std::move (itens);
+
+    if (itemPressionado >= 0)
+    {
+        itemPressionado = -1;
+
+        for (size_t k = 0; k < itensBiblioteca.size(); ++k)
+            if (itensBiblioteca[k].ficha != nullptr && itensBiblioteca[k].ficha->id == idItemPressionado)
+                itemPressionado = (int) k;
+    }
+
+    // A rescan rebuilds the catalogue's sheets: the dragged one is found again by
+    // its identifier, and the drag ends when it has left the library.
+    if (arrastando && fichaArrastada != nullptr)
+    {
+        fichaArrastada = processador.catalogo.encontrar (idFichaArrastada);
+
+        if (fichaArrastada == nullptr)
+            cancelarArrasto();
+    }
 
     calcularAreas();
     posicionarCartoes (true);
@@ -241,7 +283,10 @@ void BoardView::posicionarCartoes (bool animar)
 
     posicionarAmps();
 
-    if (animar)
+    // Restarting a running timer would put its next tick off by a whole
+    // interval: a drag or a stream of board changes arriving faster than that
+    // would then freeze the cards until it stops.
+    if (animar && ! isTimerRunning())
         startTimer (intervaloAnimacaoMs);
 }
 
@@ -409,6 +454,15 @@ juce::Rectangle<float> BoardView::retanguloArrastado() const
     return { pontoArrasto.x - k * pega.x, pontoArrasto.y - k * pega.y, W, H };
 }
 
+int BoardView::indiceDoCartao (const Slot* vaga) const
+{
+    for (size_t i = 0; i < cartoes.size(); ++i)
+        if (vaga != nullptr && cartoes[i].vaga == vaga)
+            return (int) i;
+
+    return -1;
+}
+
 //==============================================================================
 void BoardView::suspenderVivo (Slot* vaga)
 {
@@ -420,6 +474,30 @@ void BoardView::liberarVivo (Slot* vaga)
 {
     suspensos.erase (vaga);
     repaint();
+}
+
+void BoardView::vagaRemovida (Slot* vaga)
+{
+    suspensos.erase (vaga);
+
+    // The card loses its slot too, so that a new slot at this address is not
+    // taken for it (and given its photo and place) by the next atualizar.
+    for (auto& c : cartoes)
+        if (c.vaga == vaga)
+            c.vaga = nullptr;
+
+    if (vagaPressionada == vaga)
+    {
+        vagaPressionada = nullptr;
+        cartaoPressionado = -1;
+        pressionouAlca = false;
+    }
+
+    if (vagaArrastada == vaga)
+        cancelarArrasto();
+
+    if (vagaDoMenu == vaga)
+        vagaDoMenu = nullptr;
 }
 
 void BoardView::definirPalcoLivre (bool livre)
@@ -457,9 +535,24 @@ juce::Rectangle<float> BoardView::retanguloAlca (juce::Rectangle<float> r)
     return { r.getX(), r.getY() + r.getHeight() + 5.0f, 30.0f, 24.0f };
 }
 
+juce::Point<float> BoardView::centroPisante (juce::Rectangle<float> r)
+{
+    return { r.getX() + r.getWidth() / 2.0f + 2.0f, r.getY() + r.getHeight() + 18.0f };
+}
+
 juce::Rectangle<float> BoardView::retanguloSeloCaminho (juce::Rectangle<float> r)
 {
-    return { r.getX() + 35.0f, r.getY() + r.getHeight() + 6.0f, 24.0f, 22.0f };
+    const juce::Rectangle<float> naFaixa (r.getX() + 35.0f, r.getY() + r.getHeight() + 6.0f, 24.0f, 22.0f);
+
+    // Below about 158 px the footswitch's light would sit under the badge (and
+    // on the narrowest cards the switch itself): the band has no room for it
+    // then, and the badge moves onto the photo's top-left corner.
+    const float bordaLuz = centroPisante (r).x - raioPisante - distanciaLuz - raioLuz;
+
+    if (bordaLuz >= naFaixa.getRight())
+        return naFaixa;
+
+    return { r.getX() + 4.0f, r.getY() + 4.0f, 24.0f, 22.0f };
 }
 
 juce::Rectangle<float> BoardView::retanguloRemover (juce::Rectangle<float> r)

@@ -38,6 +38,7 @@ public:
         juce::Rectangle<float> atual;       ///< where the card is drawn now (animated)
         juce::Rectangle<float> alvo;        ///< where the card is going
         juce::Image fotoEmCache;            ///< the photo rescaled to the card's pixel size
+        juce::Image fonteDoCache;           ///< the photo fotoEmCache was made from
     };
 
     /** One drawer item: an installed pedal off the board, or an amplifier. */
@@ -72,6 +73,9 @@ public:
 
     /** The slot's page closed: it is live on the board again. */
     void liberarVivo (Slot* vaga);
+
+    /** The slot is about to be destroyed: forget every reference to it. */
+    void vagaRemovida (Slot* vaga);
 
     /** Takes the board-free flag (no page, panel or dialog open); repaints only
         when it changes. */
@@ -119,6 +123,10 @@ public:
     static juce::Rectangle<float> retanguloPisante (juce::Rectangle<float> r);
     static juce::Rectangle<float> retanguloMenuCartao (juce::Rectangle<float> r);
     static juce::Rectangle<float> retanguloAlca (juce::Rectangle<float> r);
+    /** Centre of the card's drawn footswitch (radius 9.5, its light at its left). */
+    static juce::Point<float> centroPisante (juce::Rectangle<float> r);
+    /** The path badge: in the band under the card while the footswitch's light
+        stays clear of it there, otherwise on the card's top-left corner. */
     static juce::Rectangle<float> retanguloSeloCaminho (juce::Rectangle<float> r);
     static juce::Rectangle<float> retanguloRemover (juce::Rectangle<float> r);
 
@@ -192,6 +200,9 @@ public:
         dropped when the canvas is gone by then. */
     void mostrarMenuPedal (int indiceCartao);
 
+    /** The handler the pedal menu of this slot hands its result to. */
+    std::function<void (int)> respostaMenuPedal (Slot* vaga);
+
     /** The pedal menu's items for a chain card (empty for an unknown card). */
     juce::PopupMenu montarMenuPedal (int indiceCartao) const;
 
@@ -199,9 +210,25 @@ public:
         up again in the chain; nothing when the slot has left it meanwhile. */
     void aoEscolherNoMenuPedal (int resultado, Slot* vaga);
 
-    /** The slot of the chain card being dragged, looked up again at the drop:
-        the chain may change under a drag (a preset loaded from MIDI). */
-    Slot* vagaArrastada = nullptr;
+    /** Remembers a press on card i at p, on its handle (alca) or its body. */
+    void pressionarCartao (int i, juce::Point<float> p, bool alca);
+
+    /** Ends a drag without dropping anything: what was dragged left the board
+        or the library. */
+    void cancelarArrasto();
+
+    /** Index of the card of this slot, -1 when none has it. */
+    int indiceDoCartao (const Slot* vaga) const;
+
+    // The board may change under a press, a drag or an open menu (a preset
+    // loaded from MIDI, a host state, a refreshed library): these name what the
+    // gesture is about, atualizar finds it again by them and vagaRemovida
+    // clears them, since a new slot may be given a removed one's address.
+    Slot* vagaPressionada = nullptr;            ///< slot of cartaoPressionado
+    Slot* vagaArrastada = nullptr;              ///< slot of indiceArrastado
+    Slot* vagaDoMenu = nullptr;                 ///< slot the open pedal menu was opened on
+    juce::String idItemPressionado;             ///< sheet of itemPressionado
+    juce::String idFichaArrastada;              ///< identifier of fichaArrastada
 
     //==============================================================================
     // Amplifier slots (BoardViewAmps.cpp)
@@ -253,6 +280,7 @@ public:
     juce::Rectangle<float> jaqueEntrada, jaqueSaida, areaAmps;
     std::array<juce::Rectangle<float>, 2> vagaAmp, fotoAmp, pisanteAmp, jaqueAmp;
     std::array<juce::Image, 2> cacheFotoAmp;
+    std::array<juce::Image, 2> fonteCacheFotoAmp; ///< the photo each cacheFotoAmp was made from
     juce::Image fundoEmCache;                   ///< the stage background at fundoEscala
     std::array<juce::Rectangle<float>, 3> geometriaFundo; ///< areaPalco, areaPedais, areaAmps fundoEmCache was painted for
     float fundoEscala = 0.0f;                   ///< pixel scale of fundoEmCache

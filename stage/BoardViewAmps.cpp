@@ -154,9 +154,15 @@ void BoardView::desenharVagaAmp (juce::Graphics& g, int s)
             const int largura = juce::jmax (1, juce::roundToInt (pw * k));
             const int altura = juce::jmax (1, juce::roundToInt (ph * k));
             auto& cache = cacheFotoAmp[(size_t) s];
+            auto& fonte = fonteCacheFotoAmp[(size_t) s];
 
-            if (cache.isNull() || cache.getWidth() != largura || cache.getHeight() != altura)
+            // Keyed on the photo as well as the size: every fixture and many real
+            // amplifiers share one photo size.
+            if (cache.isNull() || fonte != ficha->foto || cache.getWidth() != largura || cache.getHeight() != altura)
+            {
                 cache = ficha->foto.rescaled (largura, altura, juce::Graphics::highResamplingQuality);
+                fonte = ficha->foto;
+            }
 
             g.setOpacity (1.0f);
             g.drawImage (cache, foto, juce::RectanglePlacement::stretchToFit);

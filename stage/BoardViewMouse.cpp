@@ -80,10 +80,11 @@ void BoardView::mouseMove (const juce::MouseEvent& e)
     if (juce::isPositiveAndBelow (cartao, (int) cartoes.size()))
     {
         const auto r = cartoes[(size_t) cartao].atual;
-        pisante = retanguloPisante (r).contains (p);
         remover = retanguloRemover (r).contains (p);
         alca = retanguloAlca (r).contains (p);
         menu = retanguloMenuCartao (r).contains (p);
+        const bool selo = processador.caminhoDe (cartao) >= 0 && retanguloSeloCaminho (r).contains (p);
+        pisante = retanguloPisante (r).contains (p) && ! (alca || menu || selo);
     }
 
     bool noPisanteAmp = false;
@@ -130,6 +131,7 @@ void BoardView::mouseDown (const juce::MouseEvent& e)
 {
     const auto p = e.position;
     cartaoPressionado = -1;
+    vagaPressionada = nullptr;
     itemPressionado = -1;
     arrastando = false;
 
@@ -183,6 +185,8 @@ void BoardView::mouseDown (const juce::MouseEvent& e)
                 const auto area = itensBiblioteca[(size_t) k].area;
                 const float f = alturaCartao / juce::jmax (area.getHeight(), 1.0f);
                 itemPressionado = k;
+                idItemPressionado = itensBiblioteca[(size_t) k].ficha != nullptr ? itensBiblioteca[(size_t) k].ficha->id
+                                                                                   : juce::String();
                 pega = { (p.x - area.getX()) * f, (p.y - area.getY()) * f };
             }
         }
@@ -200,16 +204,9 @@ void BoardView::mouseDown (const juce::MouseEvent& e)
     const auto r = cartao.atual;
     const int caminho = processador.caminhoDe (i);
 
-    if (retanguloPisante (r).contains (p))
-    {
-        if (cartao.vaga != nullptr)
-        {
-            alternar (cartao.vaga->ligado);
-            repaint();
-            chamar (onMudou);
-        }
-    }
-    else if (retanguloMenuCartao (r).contains (p))
+    // The footswitch's area is wider than the switch: on a narrow card it
+    // reaches over "•••", the badge and the handle, which therefore answer first.
+    if (retanguloMenuCartao (r).contains (p))
     {
         mostrarMenuPedal (i);
     }
@@ -223,12 +220,31 @@ void BoardView::mouseDown (const juce::MouseEvent& e)
     {
         processador.removerPedal (i);
     }
-    else if (retanguloAlca (r).contains (p) || r.contains (p))
+    else if (retanguloAlca (r).contains (p))
     {
-        cartaoPressionado = i;
-        pressionouAlca = retanguloAlca (r).contains (p);
-        pega = p - r.getPosition();
+        pressionarCartao (i, p, true);
     }
+    else if (retanguloPisante (r).contains (p))
+    {
+        if (cartao.vaga != nullptr)
+        {
+            alternar (cartao.vaga->ligado);
+            repaint();
+            chamar (onMudou);
+        }
+    }
+    else if (r.contains (p))
+    {
+        pressionarCartao (i, p, false);
+    }
+}
+
+void BoardView::pressionarCartao (int i, juce::Point<float> p, bool alca)
+{
+    cartaoPressionado = i;
+    vagaPressionada = cartoes[(size_t) i].vaga;
+    pressionouAlca = alca;
+    pega = p - cartoes[(size_t) i].atual.getPosition();
 }
 
 void BoardView::mouseDrag (const juce::MouseEvent& e)
@@ -250,6 +266,7 @@ void BoardView::mouseDrag (const juce::MouseEvent& e)
             const auto* ficha = itensBiblioteca[(size_t) itemPressionado].ficha;
             arrastando = true;
             fichaArrastada = ficha;
+            idFichaArrastada = ficha->id;
             imagemArrastada = ficha->foto;
             aspectoArrastado = ficha->foto.isValid()
                                    ? (float) ficha->foto.getWidth() / (float) ficha->foto.getHeight()
@@ -286,11 +303,15 @@ void BoardView::mouseUp (const juce::MouseEvent& e)
 {
     if (! arrastando)
     {
+        // atualizar keeps cartaoPressionado on the pressed slot's card, or
+        // clears it once the slot has gone.
         if (juce::isPositiveAndBelow (cartaoPressionado, (int) cartoes.size()) && ! pressionouAlca
+            && vagaPressionada != nullptr && cartoes[(size_t) cartaoPressionado].vaga == vagaPressionada
             && onAbrirPedal)
-            onAbrirPedal (cartoes[(size_t) cartaoPressionado].vaga);
+            onAbrirPedal (vagaPressionada);
 
         cartaoPressionado = -1;
+        vagaPressionada = nullptr;
         itemPressionado = -1;
         pressionouAlca = false;
         return;
@@ -310,6 +331,7 @@ void BoardView::mouseUp (const juce::MouseEvent& e)
     arrastando = false;
     sobreBiblioteca = false;
     cartaoPressionado = -1;
+    vagaPressionada = nullptr;
     itemPressionado = -1;
     setMouseCursor (juce::MouseCursor::NormalCursor);
 
@@ -347,6 +369,27 @@ void BoardView::mouseUp (const juce::MouseEvent& e)
     pressionouAlca = false;
     posicionarCartoes (true);
     repaint();
+}
+
+void BoardView::cancelarArrasto()
+{
+    const bool estava = arrastando;
+    indiceArrastado = -1;
+    vagaArrastada = nullptr;
+    fichaArrastada = nullptr;
+    idFichaArrastada = {};
+    imagemArrastada = {};
+    indiceSoltura = -1;
+    ampSoltura = -1;
+    arrastando = false;
+    sobreBiblioteca = false;
+    cartaoPressionado = -1;
+    vagaPressionada = nullptr;
+    itemPressionado = -1;
+    pressionouAlca = false;
+
+    if (estava)
+        setMouseCursor (juce::MouseCursor::NormalCursor);
 }
 
 void BoardView::mouseDoubleClick (const juce::MouseEvent& e)
@@ -463,11 +506,23 @@ void BoardView::mostrarMenuPedal (int indiceCartao)
 
     montarMenuPedal (indiceCartao)
         .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                        [canvas = juce::Component::SafePointer<BoardView> (this), vaga] (int resultado)
-                        {
-                            if (canvas != nullptr)
-                                canvas->aoEscolherNoMenuPedal (resultado, vaga);
-                        });
+                        respostaMenuPedal (vaga));
+}
+
+std::function<void (int)> BoardView::respostaMenuPedal (Slot* vaga)
+{
+    // vagaRemovida clears vagaDoMenu: a slot created at the address of the one
+    // the menu was opened on never receives its result.
+    vagaDoMenu = vaga;
+
+    return [canvas = juce::Component::SafePointer<BoardView> (this), vaga] (int resultado)
+    {
+        if (canvas == nullptr || vaga == nullptr || canvas->vagaDoMenu != vaga)
+            return;
+
+        canvas->vagaDoMenu = nullptr;
+        canvas->aoEscolherNoMenuPedal (resultado, vaga);
+    };
 }
 
 void BoardView::aoEscolherNoMenuPedal (int resultado, Slot* vaga)

@@ -283,22 +283,31 @@ void BoardView::desenharCartao (juce::Graphics& g, Cartao& cartao, juce::Rectang
             const float escala = g.getInternalContext().getPhysicalPixelScaleFactor();
             const int largura = juce::jmax (1, arred (w * escala));
             const int altura = juce::jmax (1, arred (h * escala));
-            const bool noTamanho = cartao.fotoEmCache.getWidth() == largura && cartao.fotoEmCache.getHeight() == altura;
+            // Keyed on the photo as well as the size: a refreshed library brings
+            // new photos of the same size.
+            const auto cacheServe = [&]
+            {
+                return cartao.fonteDoCache == cartao.foto
+                    && cartao.fotoEmCache.getWidth() == largura && cartao.fotoEmCache.getHeight() == altura;
+            };
 
             // Rescaled only once the card has stopped resizing; meanwhile the full
             // photo is drawn scaled on the fly.
-            if (! arrastado && ! noTamanho && std::abs (w - cartao.alvo.getWidth()) < 1.0f)
+            if (! arrastado && ! cacheServe() && std::abs (w - cartao.alvo.getWidth()) < 1.0f)
+            {
                 cartao.fotoEmCache = cartao.foto.rescaled (largura, altura, juce::Graphics::highResamplingQuality);
+                cartao.fonteDoCache = cartao.foto;
+            }
 
-            const bool cacheServe = cartao.fotoEmCache.getWidth() == largura && cartao.fotoEmCache.getHeight() == altura;
+            const bool usarCache = cacheServe();
             g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
 
             // At one pixel per unit the cache is copied to the nearest whole
             // pixel: a plain copy instead of resampling every pixel each frame.
-            if (cacheServe && escala == 1.0f)
+            if (usarCache && escala == 1.0f)
                 g.drawImageAt (cartao.fotoEmCache, arred (x), arred (y));
             else
-                g.drawImage (cacheServe ? cartao.fotoEmCache : cartao.foto, r);
+                g.drawImage (usarCache ? cartao.fotoEmCache : cartao.foto, r);
         }
         else
         {
@@ -349,7 +358,7 @@ void BoardView::desenharFaixaControles (juce::Graphics& g, const Slot& vaga, juc
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
     const juce::Colour ambar (Cores::ambar);
 
-    desenharPisante (g, { x + w / 2.0f + 2.0f, y + h + 18.0f }, 9.5f, vaga.ligado.load());
+    desenharPisante (g, centroPisante (r), 9.5f, vaga.ligado.load());
 
     const int caminho = processador.caminhoDe (processador.indiceDe (&vaga));
     if (caminho >= 0)

@@ -53,6 +53,23 @@ namespace
 CadeiaStrip::CadeiaStrip (CorvanaProcessor& p) : processador (p) {}
 CadeiaStrip::~CadeiaStrip() = default;
 
+void CadeiaStrip::vagaRemovida (Slot* vaga)
+{
+    if (vaga != nullptr && vaga == vagaPressionada)
+    {
+        vagaPressionada = nullptr;
+        pedalPressionado = -1;
+        arrastando = false;
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+    }
+
+    if (vaga != nullptr && vaga == ampPressionadoVaga)
+    {
+        ampPressionadoVaga = nullptr;
+        ampPressionado = -1;
+    }
+}
+
 //==============================================================================
 void CadeiaStrip::calcularCaixas()
 {
@@ -79,7 +96,10 @@ void CadeiaStrip::calcularCaixas()
     const auto n = (int) processador.cadeia.size();
 
     if (n == 0)
+    {
+        vagaRemovida (vagaPressionada);
         return;
+    }
 
     const auto g = juce::jmin (r, 16.0f);
     // Too many pedals for the room left give empty boxes, never negative ones.
@@ -89,6 +109,15 @@ void CadeiaStrip::calcularCaixas()
 
     for (int i = 0; i < n; ++i)
         caixas.push_back ({ margem + we + g + (float) i * (wp + espacoPedais), y, wp, bh });
+
+    if (vagaPressionada != nullptr)
+    {
+        pedalPressionado = processador.indiceDe (vagaPressionada);
+        indiceSoltura = juce::jlimit (0, n - 1, indiceSoltura);
+
+        if (pedalPressionado < 0)
+            vagaRemovida (vagaPressionada);
+    }
 }
 
 void CadeiaStrip::resized()
@@ -382,12 +411,15 @@ void CadeiaStrip::mouseExit (const juce::MouseEvent&)
 void CadeiaStrip::mouseDown (const juce::MouseEvent& e)
 {
     ampPressionado = -1;
+    ampPressionadoVaga = nullptr;
     const int s = ampNoPonto (e.position);
 
     if (s < 0)
     {
         const int i = pedalNoPonto (e.position);
         pedalPressionado = i;
+        vagaPressionada = juce::isPositiveAndBelow (i, (int) processador.cadeia.size()) ? processador.cadeia[(size_t) i].get()
+                                                                                         : nullptr;
         arrastando = false;
         indiceSoltura = i;
 
@@ -398,6 +430,7 @@ void CadeiaStrip::mouseDown (const juce::MouseEvent& e)
             inverterLigado (*processador.cadeia[(size_t) i]);
 
         pedalPressionado = -1;
+        vagaPressionada = nullptr;
         repaint();
 
         if (onMudou)
@@ -407,6 +440,7 @@ void CadeiaStrip::mouseDown (const juce::MouseEvent& e)
     }
 
     pedalPressionado = -1;
+    vagaPressionada = nullptr;
     auto* v = processador.amps[s].get();
 
     if (e.mods.isRightButtonDown() || v == nullptr)
@@ -427,6 +461,7 @@ void CadeiaStrip::mouseDown (const juce::MouseEvent& e)
     }
 
     ampPressionado = s;
+    ampPressionadoVaga = v;
 }
 
 void CadeiaStrip::mouseDrag (const juce::MouseEvent& e)
@@ -456,28 +491,38 @@ void CadeiaStrip::mouseUp (const juce::MouseEvent& e)
     if (ampPressionado >= 0)
     {
         const int s = ampPressionado;
+        auto* pressionada = ampPressionadoVaga;
         ampPressionado = -1;
+        ampPressionadoVaga = nullptr;
 
-        if (auto* v = processador.amps[s].get(); v != nullptr && retanguloAmp (s).contains (e.position) && onAbrirPedal)
+        // Only the amplifier that was pressed: another may have taken the slot.
+        if (auto* v = processador.amps[s].get(); v != nullptr && v == pressionada
+                                                 && retanguloAmp (s).contains (e.position) && onAbrirPedal)
             onAbrirPedal (v);
 
         return;
     }
 
-    if (pedalPressionado < 0)
+    if (pedalPressionado < 0 || vagaPressionada == nullptr)
         return;
 
     // Left idle before acting: the processor's notification and the page that
-    // opens both reach the strip again.
-    const int pressionado = pedalPressionado;
+    // opens both reach the strip again. The pressed pedal is looked up where it
+    // is now; the chain may have changed since the press.
+    auto* vaga = vagaPressionada;
+    const int pressionado = processador.indiceDe (vaga);
     const bool moveu = arrastando;
     pedalPressionado = -1;
+    vagaPressionada = nullptr;
     arrastando = false;
     setMouseCursor (juce::MouseCursor::NormalCursor);
     repaint();
 
+    if (pressionado < 0)
+        return;
+
     if (moveu)
         processador.moverPedal (pressionado, indiceSoltura);
-    else if ((size_t) pressionado < processador.cadeia.size() && onAbrirPedal)
-        onAbrirPedal (processador.cadeia[(size_t) pressionado].get());
+    else if (onAbrirPedal)
+        onAbrirPedal (vaga);
 }

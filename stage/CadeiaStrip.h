@@ -34,6 +34,9 @@ public:
     /** The strip switched a slot on or off; set by the editor. */
     std::function<void()> onMudou;
 
+    /** The slot is about to be destroyed: forget every reference to it. */
+    void vagaRemovida (Slot* vaga);
+
     /** Lays the boxes out again from the chain and the strip's size. */
     void calcularCaixas();
 
@@ -82,6 +85,13 @@ public:
     bool arrastando = false;                    ///< a box is being dragged
     int ampPressionado = -1;                    ///< amplifier slot pressed off its LED corner; -1 none
     float xArrasto = 0.0f;                      ///< pointer x during the drag
+
+    // The board may change between a press and its release (a preset loaded
+    // from MIDI, a host state): the press names its slot, calcularCaixas finds
+    // it again and vagaRemovida forgets it, since a new slot may be given a
+    // removed one's address.
+    Slot* vagaPressionada = nullptr;            ///< slot of pedalPressionado
+    Slot* ampPressionadoVaga = nullptr;         ///< amplifier in slot ampPressionado at the press
 
 private:
     /** A pedal box or a filled amplifier half: the sheet's colour (dimmed when

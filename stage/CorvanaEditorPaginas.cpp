@@ -173,7 +173,10 @@ void CorvanaEditor::vagaRemovida (Slot* vaga)
     if (pedalAberto != nullptr && pedalAberto->vaga == vaga)
         fecharPedalAberto();
 
-    boardView.suspenderVivo (vaga);
+    // Both views drop the slot outright: a slot created next may be given its
+    // address, and must not be taken for it.
+    boardView.vagaRemovida (vaga);
+    cadeiaStrip.vagaRemovida (vaga);
 }
 
 void CorvanaEditor::midiMudou()

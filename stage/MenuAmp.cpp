@@ -82,18 +82,18 @@ void RespostaMenuAmp::operator() (int resultado) const
 
     if (resultado >= ItensMenuAmp::primeiroAmp)
     {
-        // The library may have been refreshed while the menu was open: an index
-        // beyond the current list is a choice that no longer exists.
-        const auto lista = p.listarAmps();
+        // The library may have been refreshed while the menu was open, and the
+        // list's order with it: the choice is the amplifier the menu showed.
         const int i = resultado - ItensMenuAmp::primeiroAmp;
 
-        if (i < lista.size())
-            p.definirAmp (vaga, lista[i]->id);
+        if (i < idsAmps.size())
+            if (const auto* ficha = p.catalogo.encontrar (idsAmps[i]); ficha != nullptr && ficha->ehAmp)
+                p.definirAmp (vaga, ficha->id);
     }
 }
 
-void mostrarMenuAmp (CorvanaProcessor& processador, int vaga, juce::Component* alvo,
-                     std::function<void (Slot*)> abrir, std::function<void()> mudou)
+RespostaMenuAmp respostaMenuAmp (CorvanaProcessor& processador, int vaga, juce::Component* alvo,
+                                 std::function<void (Slot*)> abrir, std::function<void()> mudou)
 {
     RespostaMenuAmp resposta;
     resposta.alvo = alvo;
@@ -102,7 +102,16 @@ void mostrarMenuAmp (CorvanaProcessor& processador, int vaga, juce::Component* a
     resposta.abrir = std::move (abrir);
     resposta.mudou = std::move (mudou);
 
+    for (const auto* ficha : processador.listarAmps())
+        resposta.idsAmps.add (ficha->id);
+
+    return resposta;
+}
+
+void mostrarMenuAmp (CorvanaProcessor& processador, int vaga, juce::Component* alvo,
+                     std::function<void (Slot*)> abrir, std::function<void()> mudou)
+{
     criarMenuAmp (processador, vaga)
         .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (alvo).withMousePosition(),
-                        std::move (resposta));
+                        respostaMenuAmp (processador, vaga, alvo, std::move (abrir), std::move (mudou)));
 }

@@ -28,7 +28,8 @@ juce::PopupMenu criarMenuAmp (CorvanaProcessor& processador, int vaga);
     Carries out a choice of the amplifier menu. It keeps the slot's number, not
     the amplifier it held: the choice acts on whatever amplifier is in the slot
     when it arrives, and does nothing once the component that opened the menu is
-    gone. Message thread.
+    gone. A choice from the amplifier list picks the amplifier it named, by its
+    identifier, and nothing once that one has left the library. Message thread.
 */
 struct RespostaMenuAmp
 {
@@ -37,10 +38,17 @@ struct RespostaMenuAmp
     int vaga = 0;                                         ///< amplifier slot, 0 or 1
     std::function<void (Slot*)> abrir;                    ///< opens a slot's page; may be empty
     std::function<void()> mudou;                          ///< after switching on or off; may be empty
+    juce::StringArray idsAmps = {};                       ///< the library's amplifiers as the menu listed them
 
     /** Acts on the menu result (0 = dismissed, see ItensMenuAmp). */
     void operator() (int resultado) const;
 };
+
+/** The handler for a menu of slot vaga opened now over alvo: a choice of the
+    amplifier list names the amplifier listed when the menu opened, whatever the
+    library holds by the time it arrives. */
+RespostaMenuAmp respostaMenuAmp (CorvanaProcessor& processador, int vaga, juce::Component* alvo,
+                                 std::function<void (Slot*)> abrir, std::function<void()> mudou);
 
 /** The amplifier menu of slot vaga (0 or 1), shared by the board canvas and the
     chain strip: shown asynchronously at the pointer over alvo; returns at once.

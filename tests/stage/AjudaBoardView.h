@@ -90,4 +90,28 @@ namespace palco
         EXPECT_NEAR (obtido.getWidth(), esperado.getWidth(), tolerancia) << obtido.toString() << " vs " << esperado.toString();
         EXPECT_NEAR (obtido.getHeight(), esperado.getHeight(), tolerancia) << obtido.toString() << " vs " << esperado.toString();
     }
+    /** How far the picture painted at onde in tela is from foto rescaled to
+        onde's size: the mean, over a grid of points inside the fractions given
+        by parte (of onde's width and height), of the summed differences of the
+        red, green and blue channels (0 to 765). */
+    inline double distanciaDaFoto (const juce::Image& tela, juce::Rectangle<float> onde, const juce::Image& foto,
+                                   juce::Rectangle<float> parte = { 0.1f, 0.1f, 0.8f, 0.8f })
+    {
+        const int w = juce::roundToInt (onde.getWidth()), h = juce::roundToInt (onde.getHeight());
+        const auto esperada = foto.rescaled (w, h, juce::Graphics::highResamplingQuality);
+        double soma = 0.0;
+        int n = 0;
+
+        for (float fy = parte.getY(); fy < parte.getBottom(); fy += 0.1f)
+            for (float fx = parte.getX(); fx < parte.getRight(); fx += 0.1f, ++n)
+            {
+                const auto a = tela.getPixelAt (juce::roundToInt (onde.getX() + fx * onde.getWidth()),
+                                                juce::roundToInt (onde.getY() + fy * onde.getHeight()));
+                const auto e = esperada.getPixelAt (juce::roundToInt (fx * onde.getWidth()), juce::roundToInt (fy * onde.getHeight()));
+                soma += std::abs (a.getRed() - e.getRed()) + std::abs (a.getGreen() - e.getGreen())
+                      + std::abs (a.getBlue() - e.getBlue());
+            }
+
+        return n > 0 ? soma / n : 0.0;
+    }
 }

@@ -142,6 +142,9 @@ namespace palco
             assentar();
         }
 
-        void vagaRemovida (Slot*) override {}
+        void vagaRemovida (Slot* vaga) override
+        {
+            canvas->vagaRemovida (vaga);
+        }
     };
 }

@@ -145,7 +145,7 @@ TEST (BoardViewAmps, CliqueNaVagaDoAmplificador)
     }
 }
 
-TEST (BoardViewAmps, FotoEmCacheSegueOTamanhoDaFoto)
+TEST (BoardViewAmps, FotoEmCacheSegueAFotoEOTamanho)
 {
     MouseTeste t (fixturesAmps, {});
     ASSERT_TRUE (t.instalados);
@@ -161,12 +161,70 @@ TEST (BoardViewAmps, FotoEmCacheSegueOTamanhoDaFoto)
     EXPECT_EQ (primeira.getHeight(), juce::roundToInt (foto.getHeight()));
 
     pintarVaga (c, 0);
-    EXPECT_TRUE (c.cacheFotoAmp[0] == primeira) << "the same size reuses the rescaled photo";
+    EXPECT_TRUE (c.cacheFotoAmp[0] == primeira) << "the same photo at the same size reuses the rescaled photo";
 
     c.fotoAmp[0] = foto.withSizeKeepingCentre (foto.getWidth() / 2.0f, foto.getHeight() / 2.0f);
     pintarVaga (c, 0);
     EXPECT_FALSE (c.cacheFotoAmp[0] == primeira);
     EXPECT_EQ (c.cacheFotoAmp[0].getWidth(), juce::roundToInt (foto.getWidth() / 2.0f));
+
+    // Another amplifier whose photo has the same size: the cache follows the photo.
+    c.atualizar();
+    pintarVaga (c, 0);
+    const auto daEsquerda = c.cacheFotoAmp[0];
+    t.processador->definirAmp (0, "amp-direito");
+    ASSERT_EQ (c.fotoAmp[0], foto);
+    pintarVaga (c, 0);
+    EXPECT_FALSE (c.cacheFotoAmp[0] == daEsquerda);
+}
+
+TEST (BoardViewAmps, AmplificadorTrocadoMostraASuaFoto)
+{
+    // The four fixture amplifiers all have 420 x 260 photos in their own colours.
+    struct Caso
+    {
+        const char* antes;
+        const char* depois;
+        int vaga;
+    };
+
+    const Caso casos[] = {
+        { "amp-esquerdo", "amp-direito", 0 },
+        { "amp-direito", "amp-esquerdo-100", 0 },
+        { "amp-esquerdo-100", "amp-esquerdo", 1 },
+    };
+
+    for (const auto& caso : casos)
+    {
+        SCOPED_TRACE (juce::String (caso.antes) + " -> " + caso.depois);
+        MouseTeste t (fixturesAmps, {});
+        ASSERT_TRUE (t.instalados);
+        auto& c = *t.canvas;
+        const int s = caso.vaga;
+
+        if (s == 1)
+            t.processador->definirAmp (0, "amp-direito");
+
+        t.processador->definirAmp (s, caso.antes);
+        pintarVaga (c, s);
+        t.processador->definirAmp (s, caso.depois);
+        t.processador->amps[s]->ligado = true;
+
+        const auto foto = c.fotoAmp[(size_t) s];
+        ASSERT_GT (foto.getWidth(), 0.0f);
+        const auto imagem = pintarVaga (c, s);
+
+        const auto fotoDe = [&t] (const char* id) { return t.processador->catalogo.encontrar (id)->foto; };
+
+        // Along the photo's lower edge, where the fixture shows its own colour
+        // (the grill above is the same on all four).
+        const juce::Rectangle<float> corpo (0.05f, 0.9f, 0.9f, 0.05f);
+        const double difNova = palco::distanciaDaFoto (imagem, foto, fotoDe (caso.depois), corpo);
+        const double difVelha = palco::distanciaDaFoto (imagem, foto, fotoDe (caso.antes), corpo);
+
+        EXPECT_LT (difNova, 12.0) << "the new amplifier's photo is on screen";
+        EXPECT_GT (difVelha, 40.0) << "and not the old one's";
+    }
 }
 
 TEST (BoardViewAmps, AmplificadorDesligadoEscureceEApagaALampada)

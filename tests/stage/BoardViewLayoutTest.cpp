@@ -1,4 +1,4 @@
-#include "stage/AjudaBoardView.h"
+#include "stage/AjudaMouseBoard.h"
 
 using palco::CanvasTeste;
 using palco::esperarRetangulo;
@@ -414,4 +414,63 @@ TEST (BoardViewLayout, ToquesNosCartoesENaGaveta)
     c.pega = { 10, 20 };
     c.pontoArrasto = { 300, 200 };
     esperarRetangulo (c.retanguloArrastado(), { 289.6f, 179.2f, 52, 104 });
+}
+
+TEST (BoardViewLayout, CartoesDeslizamDuranteRajadasDeEventos)
+{
+    // A drag sends a layout every mouse event and a stream of board changes
+    // sends one per change: with those 8 ms apart, closer than the animation's
+    // 16 ms step, the cards must still glide on through the message loop.
+    struct Caso
+    {
+        const char* nome;
+        std::function<void (palco::MouseTeste&)> preparar;
+        std::function<void (palco::MouseTeste&, int)> evento;
+    };
+
+    const Caso casos[] = {
+        { "arrasto",
+          [] (palco::MouseTeste& t)
+          {
+              const auto de = t.cartao (0).getCentre();
+              t.arrastar (de, t.cartao (2).getCentre(), false);
+          },
+          [] (palco::MouseTeste& t, int n)
+          {
+              const auto de = t.canvas->pontoArrasto;
+              t.canvas->mouseDrag (t.evento (de.translated (n % 2 == 0 ? 1.0f : -1.0f, 0.0f), t.canvas->cartoes[0].alvo.getCentre()));
+          } },
+        { "atualizar",
+          [] (palco::MouseTeste& t)
+          {
+              t.canvas->cartoes[1].atual.translate (120.0f, 60.0f);
+              t.canvas->atualizar();
+          },
+          [] (palco::MouseTeste& t, int) { t.canvas->atualizar(); } },
+    };
+
+    for (const auto& caso : casos)
+    {
+        SCOPED_TRACE (caso.nome);
+        palco::MouseTeste t ({ "Ganho", "Inversor", "Mono" }, { "ganho", "inversor", "mono" });
+        ASSERT_TRUE (t.instalados);
+        caso.preparar (t);
+
+        const auto distancia = [&t] (size_t i)
+        {
+            const auto& c = t.canvas->cartoes[i];
+            return c.atual.getPosition().getDistanceFrom (c.alvo.getPosition());
+        };
+
+        const float antes = distancia (1);
+        ASSERT_GT (antes, 20.0f) << "the card has somewhere to go";
+
+        for (int n = 0; n < 30; ++n)
+        {
+            AmbienteTeste::bombearMensagens (8);
+            caso.evento (t, n);
+        }
+
+        EXPECT_LT (distancia (1), 0.5f * antes) << "still " << distancia (1) << " px from its place";
+    }
 }

@@ -660,3 +660,65 @@ TEST (BoardViewMouse, MenuDoPedalAbrePeloCliqueDireitoOuPeloBotao)
     EXPECT_EQ (t.ordem(), ids ({ "ganho" }));
     EXPECT_EQ (t.abertos.size(), 1u);
 }
+
+TEST (BoardViewMouse, CartaoEstreitoAtendeSeloAlcaEMenuAntesDoPisante)
+{
+    // On a narrow card the footswitch's area reaches over the path badge, the
+    // handle and "•••": a press on any of those must do that control's job and
+    // leave the pedal on. Handle and "•••" are pressed where they overlap the
+    // footswitch's area, when they do.
+    if (! palco::temTela())
+        GTEST_SKIP() << "pop-up menus need a display";
+
+    const auto dentroDoPisante = [] (R r, R area)
+    {
+        const auto comum = area.getIntersection (BoardView::retanguloPisante (r));
+        return comum.isEmpty() ? area.getCentre() : comum.getCentre();
+    };
+
+    struct Area
+    {
+        const char* nome;
+        std::function<P (R)> ponto;
+        bool ligado;
+        int caminho;
+        bool menu;
+    };
+
+    const Area areas[] = {
+        { "selo", [] (R r) { return BoardView::retanguloSeloCaminho (r).getCentre(); }, true, 1, false },
+        { "alca", [&] (R r) { return dentroDoPisante (r, BoardView::retanguloAlca (r)); }, true, 0, false },
+        { "menu", [&] (R r) { return dentroDoPisante (r, BoardView::retanguloMenuCartao (r)); }, true, 0, true },
+        { "pisante desenhado", [] (R r) { return P (r.getCentreX() + 2.0f, r.getBottom() + 18.0f); }, false, 0, false },
+    };
+
+    MouseTeste t (pedaisFixture, { "divisor", "ganho", "juncao" });
+    ASSERT_TRUE (t.instalados);
+    auto* ganho = t.vagaPorId ("ganho");
+    ASSERT_EQ (t.processador->caminhoDe (1), 0);
+
+    for (float largura : { 90.0f, 96.0f, 104.0f, 118.0f, 130.0f, 145.0f, 160.0f })
+    {
+        for (const auto& area : areas)
+        {
+            SCOPED_TRACE (juce::String (largura) + " px, " + area.nome);
+
+            // The three cards side by side, well apart, the middle one this wide.
+            for (size_t i = 0; i < 3; ++i)
+                t.canvas->cartoes[i].atual = t.canvas->cartoes[i].alvo = R (100.0f + 280.0f * (float) i, 150.0f, largura, 1.5f * largura);
+
+            ganho->ligado = true;
+            ganho->caminho = 0;
+            t.abertos.clear();
+
+            t.clicar (area.ponto (t.cartao (1)));
+
+            EXPECT_EQ (ganho->ligado.load(), area.ligado);
+            EXPECT_EQ (ganho->caminho.load(), area.caminho);
+            EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), area.menu);
+            EXPECT_TRUE (t.abertos.empty());
+            EXPECT_EQ (t.ordem(), ids ({ "divisor", "ganho", "juncao" }));
+            AmbienteTeste::bombearMensagens (20);
+        }
+    }
+}

@@ -1,4 +1,5 @@
-#include "stage/AjudaBoardView.h"
+#include "fixtures/FotoPedal.h"
+#include "stage/AjudaMouseBoard.h"
 
 using palco::CanvasTeste;
 using palco::corProxima;
@@ -314,4 +315,76 @@ TEST (BoardViewPintura, DicaDeSolturaSoParaCartaoSobreAGavetaEAmp)
         const auto pisante = pixel (img, r.getCentreX() + 2, r.getBottom() + 18);
         EXPECT_LT (pisante.getRed(), 0x80) << "no footswitch under the dragged card";
     }
+}
+
+TEST (BoardViewPintura, LuzDoPisanteFicaForaDoSeloEmCartaoEstreito)
+{
+    // A player must see whether a narrow pedal inside a split is on: its
+    // footswitch light and the path badge are both drawn, neither over the other.
+    const juce::uint32 A = 0xffd2892e;
+    CanvasTeste t ({ "Ganho", "Divisor", "Juncao" }, { "divisor", "ganho", "juncao" });
+    ASSERT_TRUE (t.instalados);
+    auto& c = *t.canvas;
+
+    for (float largura : { 90.0f, 96.0f, 104.0f, 118.0f, 130.0f, 145.0f, 160.0f })
+    {
+        SCOPED_TRACE (juce::String (largura) + " px");
+        auto& cartao = c.cartoes[1];
+        const juce::Rectangle<float> r (300.0f, 120.0f, largura, 1.5f * largura);
+        cartao.atual = cartao.alvo = r;
+        cartao.vaga->ligado = true;
+
+        juce::Image imagem (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+        {
+            juce::Graphics g (imagem);
+            c.desenharCartao (g, cartao, r, false, false);
+        }
+
+        // The light sits 18.5 px left of the drawn footswitch's centre.
+        const juce::Point<float> luz (r.getCentreX() + 2.0f - 9.5f - 9.0f, r.getBottom() + 18.0f);
+        const auto corLuz = pixel (imagem, luz.x + 1.5f, luz.y + 1.5f);
+        EXPECT_TRUE (corLuz.getRed() > 200 && corLuz.getGreen() < 110 && corLuz.getBlue() < 110)
+            << "light " << corLuz.toDisplayString (true);
+
+        const auto selo = BoardView::retanguloSeloCaminho (r);
+        EXPECT_FALSE (selo.expanded (3.25f).contains (luz));
+        EXPECT_TRUE (corProxima (pixel (imagem, selo.getCentreX() - 7.0f, selo.getCentreY()), A, 12))
+            << "badge " << pixel (imagem, selo.getCentreX() - 7.0f, selo.getCentreY()).toDisplayString (true);
+    }
+}
+
+TEST (BoardViewPintura, CartaoMostraAFotoNovaDepoisDeAtualizarABiblioteca)
+{
+    // The maker ships a new photo of the same size; "↻ atualizar" reads it and
+    // the card on the board must show it, not the photo it had rescaled before.
+    palco::MouseTeste t ({ "Ganho" }, { "ganho" });
+    ASSERT_TRUE (t.instalados);
+    auto& c = *t.canvas;
+    const auto velha = t.processador->catalogo.encontrar ("ganho")->foto;
+
+    const auto pintarCartao = [&c]
+    {
+        juce::Image imagem (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+        juce::Graphics g (imagem);
+        c.desenharCartao (g, c.cartoes[0], c.cartoes[0].atual, false, false);
+        return imagem;
+    };
+
+    pintarCartao();
+    ASSERT_TRUE (c.cartoes[0].fotoEmCache.isValid());
+
+    const auto arquivo = AmbienteTeste::pastaPedaisUsuario().getChildFile ("Ganho.vst3/Contents/Resources/stompara/foto.png");
+    ASSERT_TRUE (arquivo.existsAsFile());
+    ASSERT_TRUE (FotoPedal::salvarPng (FotoPedal::desenharPedal ("Ganho Limpo", juce::Colour (0xff20c040),
+                                                                 velha.getWidth(), velha.getHeight()), arquivo));
+    t.processador->reescanearPedais();
+
+    const auto nova = t.processador->catalogo.encontrar ("ganho")->foto;
+    ASSERT_EQ (nova.getBounds(), velha.getBounds());
+    ASSERT_EQ (c.cartoes[0].foto, nova);
+
+    const auto imagem = pintarCartao();
+    const auto r = c.cartoes[0].atual;
+    EXPECT_LT (palco::distanciaDaFoto (imagem, r, nova), 30.0) << "the new photo is on the card";
+    EXPECT_GT (palco::distanciaDaFoto (imagem, r, velha), 60.0) << "and not the old one";
 }

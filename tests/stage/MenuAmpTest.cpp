@@ -1,3 +1,5 @@
+#include <map>
+
 #include "stage/AjudaPalco.h"
 #include "stage/MenuAmp.h"
 #include "support/BoardTeste.h"
@@ -141,9 +143,9 @@ TEST (MenuAmp, RespostaAgeNoAmpQueEstaNaVagaQuandoChega)
     juce::Component alvo;
     std::vector<Slot*> abertos;
     int mudancas = 0;
-    const RespostaMenuAmp resposta { &alvo, &b.p(), 0,
-                                     [&] (Slot* v) { abertos.push_back (v); },
-                                     [&] { ++mudancas; } };
+    const auto resposta = respostaMenuAmp (b.p(), 0, &alvo,
+                                           [&] (Slot* v) { abertos.push_back (v); },
+                                           [&] { ++mudancas; });
 
     // Another amplifier took the slot while the menu was open.
     b.p().definirAmp (0, "amp-direito");
@@ -275,4 +277,55 @@ TEST (MenuAmp, MenuAssincronoSobreAlvoQueSome)
     EXPECT_EQ (b.p().amps[0].get(), amp);
     EXPECT_TRUE (amp->ligado.load());
     EXPECT_EQ (chamadas, 0);
+}
+
+TEST (MenuAmp, EscolhaSegueOAmpDoMenuDepoisDeAtualizarABiblioteca)
+{
+    // The library is refreshed while the menu is open and an amplifier leaves
+    // it: every other choice still picks the amplifier it named.
+    AmbienteTeste::pastaPedaisUsuario().deleteRecursively();
+    std::map<juce::String, juce::File> pacotes;
+
+    for (auto [id, nome] : { std::pair ("amp-esquerdo", "AmpEsquerdo"), std::pair ("amp-direito", "AmpDireito"),
+                             std::pair ("amp-esquerdo-100", "AmpEsquerdo100") })
+        pacotes[id] = FixturesPedais::instalarFixture (nome);
+
+    BoardTeste board;
+    auto& p = *board.processador;
+    juce::StringArray noMenu;
+
+    for (auto* ficha : p.listarAmps())
+        noMenu.add (ficha->id);
+
+    ASSERT_EQ (noMenu.size(), 3);
+
+    for (int sai = 0; sai < 3; ++sai)
+    {
+        for (int escolha = 0; escolha < 3; ++escolha)
+        {
+            SCOPED_TRACE (noMenu[sai] + " leaves, " + noMenu[escolha] + " chosen");
+            for (auto& [id, pacote] : pacotes)
+                if (! pacote.isDirectory())
+                    ASSERT_TRUE (FixturesPedais::instalarFixture (pacote.getFileNameWithoutExtension()).isDirectory());
+
+            p.reescanearPedais();
+            p.definirAmp (0, {});
+            ASSERT_EQ (p.listarAmps().size(), 3);
+
+            juce::Component alvo;
+            const auto resposta = respostaMenuAmp (p, 0, &alvo, {}, {});
+
+            ASSERT_TRUE (pacotes[noMenu[sai]].deleteRecursively());
+            p.reescanearPedais();
+            resposta (ItensMenuAmp::primeiroAmp + escolha);
+
+            if (escolha == sai)
+                EXPECT_EQ (p.amps[0], nullptr) << "the chosen amplifier is gone";
+            else
+            {
+                ASSERT_NE (p.amps[0], nullptr);
+                EXPECT_EQ (p.amps[0]->id, noMenu[escolha]);
+            }
+        }
+    }
 }
