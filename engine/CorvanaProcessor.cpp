@@ -1,6 +1,6 @@
 #include "CorvanaProcessor.h"
 #include "LigaMidiDoApp.h"
-#include "TravaMensagens.h"
+#include "ChamadaMensagens.h"
 
 CorvanaProcessor::CorvanaProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -21,13 +21,18 @@ CorvanaProcessor::CorvanaProcessor()
     if (wrapperType == juce::AudioProcessor::wrapperType_Standalone)
         ligaMidiDoApp = std::make_unique<LigaMidiDoApp> (*this);
 
+    // The first answer for a host whose message thread never runs: the empty board.
+    guardarEstadoParaHost();
     triggerAsyncUpdate();
 }
 
 CorvanaProcessor::~CorvanaProcessor()
 {
+    // Work posted for a host thread that gave up waiting finds the processor gone.
+    vida->encerrar();
     despachante.stopTimer();
     cancelPendingUpdate();
+    reconstrutorEstado.cancelPendingUpdate();
 
     {
         const juce::SpinLock::ScopedLockType trava (travaRender);
@@ -103,41 +108,70 @@ namespace
 
 void CorvanaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    const TravaMensagens travaMensagens;
-    const juce::ScopedLock trava (travaCadeia);
+    // The board's own buffers are sized here, on the host's thread; the audio
+    // thread does not run during a prepare.
+    {
+        const juce::ScopedLock trava (travaCadeia);
 
-    taxaAmostragem = sampleRate;
-    tamanhoBloco = juce::jmax (16, samplesPerBlock);
+        taxaAmostragem = sampleRate;
+        tamanhoBloco = juce::jmax (16, samplesPerBlock);
 
-    bufferPrincipal.setSize (2, tamanhoBloco);
-    bufferAmpDireito.setSize (2, tamanhoBloco);
-    bufferCaminhoB.setSize (2, tamanhoBloco);
+        bufferPrincipal.setSize (2, tamanhoBloco);
+        bufferAmpDireito.setSize (2, tamanhoBloco);
+        bufferCaminhoB.setSize (2, tamanhoBloco);
 
-    midiFiltrado.ensureSize (8192);
-    midiTrecho.ensureSize (8192);
+        midiFiltrado.ensureSize (8192);
+        midiTrecho.ensureSize (8192);
 
-    ganhoEntrada.reset (taxaAmostragem, 0.03);
-    ganhoSaida.reset (taxaAmostragem, 0.03);
-    ganhoEntrada.setCurrentAndTargetValue (ganhoLinear (parametros, "entrada"));
-    ganhoSaida.setCurrentAndTargetValue (ganhoLinear (parametros, "saida"));
+        ganhoEntrada.reset (taxaAmostragem, 0.03);
+        ganhoSaida.reset (taxaAmostragem, 0.03);
+        ganhoEntrada.setCurrentAndTargetValue (ganhoLinear (parametros, "entrada"));
+        ganhoSaida.setCurrentAndTargetValue (ganhoLinear (parametros, "saida"));
 
-    preparado = true;
+        preparado = true;
+        prepararLinhasAtraso();
+    }
 
-    for (auto& vaga : cadeia)
-        prepararVaga (*vaga);
-
-    for (auto& amp : amps)
-        if (amp != nullptr)
-            prepararVaga (*amp);
-
-    prepararLinhasAtraso();
-    reconstruirRender();
+    ChamadaMensagens::executar (vida, [this] { prepararPluginsHospedados(); }, esperaMaximaPreparoMs);
 }
 
 void CorvanaProcessor::releaseResources()
 {
-    const TravaMensagens travaMensagens;
+    {
+        const juce::ScopedLock trava (travaCadeia);
+        preparado = false;
+    }
+
+    ChamadaMensagens::executar (vida, [this] { liberarPluginsHospedados(); }, esperaMaximaPreparoMs);
+}
+
+void CorvanaProcessor::prepararPluginsHospedados()
+{
+    {
+        const juce::ScopedLock trava (travaCadeia);
+
+        // Late work of a prepare that was released since: nothing to prepare.
+        if (! preparado)
+            return;
+
+        for (auto& vaga : cadeia)
+            prepararVaga (*vaga);
+
+        for (auto& amp : amps)
+            if (amp != nullptr)
+                prepararVaga (*amp);
+
+        reconstruirRender();
+    }
+}
+
+void CorvanaProcessor::liberarPluginsHospedados()
+{
     const juce::ScopedLock trava (travaCadeia);
+
+    // Late work of a release that a new prepare overtook: keep the plug-ins ready.
+    if (preparado)
+        return;
 
     for (auto& vaga : cadeia)
         if (vaga->plugin != nullptr)
@@ -146,8 +180,6 @@ void CorvanaProcessor::releaseResources()
     for (auto& amp : amps)
         if (amp != nullptr && amp->plugin != nullptr)
             amp->plugin->releaseResources();
-
-    preparado = false;
 }
 
 bool CorvanaProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
@@ -164,6 +196,11 @@ bool CorvanaProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 void CorvanaProcessor::Despachante::timerCallback()
 {
     dono.despacharMidi();
+}
+
+void CorvanaProcessor::ReconstrutorEstado::handleAsyncUpdate()
+{
+    dono.guardarEstadoParaHost();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
