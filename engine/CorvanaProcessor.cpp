@@ -32,7 +32,7 @@ CorvanaProcessor::~CorvanaProcessor()
     vida->encerrar();
     despachante.stopTimer();
     cancelPendingUpdate();
-    reconstrutorEstado.cancelPendingUpdate();
+    reconstrutorEstado.stopTimer();
 
     {
         const juce::SpinLock::ScopedLockType trava (travaRender);
@@ -198,8 +198,15 @@ void CorvanaProcessor::Despachante::timerCallback()
     dono.despacharMidi();
 }
 
-void CorvanaProcessor::ReconstrutorEstado::handleAsyncUpdate()
+void CorvanaProcessor::ReconstrutorEstado::marcar()
 {
+    if (! isTimerRunning())
+        startTimer (intervaloEstadoHostMs);
+}
+
+void CorvanaProcessor::ReconstrutorEstado::timerCallback()
+{
+    stopTimer();
     dono.guardarEstadoParaHost();
 }
 

@@ -81,11 +81,16 @@ public:
     };
 
     /** Rebuilds the host's last-resort state (guardarEstadoParaHost) on the
-        message thread after board changes, once for a burst of them. */
-    struct ReconstrutorEstado : public juce::AsyncUpdater
+        message thread a little after a board change: at most once per
+        intervaloEstadoHostMs, however many changes came meanwhile. */
+    struct ReconstrutorEstado : public juce::Timer
     {
         explicit ReconstrutorEstado (CorvanaProcessor& p) : dono (p) {}
-        void handleAsyncUpdate() override;
+
+        /** Message thread. A board change: the rebuild runs when the interval is over. */
+        void marcar();
+
+        void timerCallback() override;
 
         CorvanaProcessor& dono;
     };
@@ -247,6 +252,12 @@ public:
         thread gets to it: meanwhile a slot not prepared for the new block size is
         passed over, as while it is being prepared. */
     static constexpr int esperaMaximaPreparoMs = 10000;
+
+    /** The delay, in ms, between a board change and the rebuild of the host's
+        last-resort state; changes within it share one rebuild. Building asks every
+        hosted plug-in for its settings, so a stream of MIDI switching pedals
+        costs a few rebuilds a second, not one per MIDI batch. */
+    static constexpr int intervaloEstadoHostMs = 250;
 
     /** Message thread (or a thread that may call hosted plug-ins). Builds the host
         state (construirEstado with the host form, and "modificado") and keeps it

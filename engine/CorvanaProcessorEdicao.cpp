@@ -348,9 +348,7 @@ void CorvanaProcessor::avisarBoardMudou()
     JUCE_ASSERT_MESSAGE_THREAD
     ouvintes.call ([] (Ouvinte& o) { o.boardMudou(); });
 
-    // Asks every hosted plug-in for its settings: once for a burst of changes
-    // (a MIDI batch that switches pedals), when the message loop comes round.
-    reconstrutorEstado.triggerAsyncUpdate();
+    reconstrutorEstado.marcar();
 }
 
 void CorvanaProcessor::descartarVaga (std::unique_ptr<Slot>& vaga)

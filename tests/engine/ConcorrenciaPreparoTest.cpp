@@ -128,3 +128,54 @@ TEST (Concorrencia, PreparoDoHostComEdicoesNaThreadDeMensagens)
         EXPECT_GT (depois[i]->getIntAttribute ("liberacoes"), estados[i]->getIntAttribute ("liberacoes"));
     }
 }
+
+TEST (PreparoHost, ThreadDeMensagensBloqueadaPreparaOsPluginsDepois)
+{
+    // The host prepares on its thread while the message thread waits for that
+    // thread without running its loop. The prepare gives up waiting after its
+    // bound; the plug-ins are prepared when the message loop runs again, or not
+    // at all when the processor is gone by then (under AddressSanitizer a touch
+    // stops the process).
+    edicao::instalar();
+    constexpr int folgaMs = 5000;
+
+    for (const bool destruirAntes : { false, true })
+    {
+        SCOPED_TRACE (destruirAntes ? "processor destroyed first" : "message loop comes back");
+        auto p = std::make_unique<CorvanaProcessor>();
+        p->adicionarPedal ("atraso-64", 0);
+        p->adicionarPedal ("ganho", 99);
+        p->prepareToPlay (44100.0, 256);
+
+        juce::WaitableEvent pronto { true };
+        std::thread host ([&]
+        {
+            p->prepareToPlay (48000.0, 128);
+            pronto.signal();
+        });
+
+        const bool aTempo = pronto.wait (CorvanaProcessor::esperaMaximaPreparoMs + folgaMs);
+        AmbienteTeste::esperarAte ([&] { return pronto.wait (0); }, 60000);
+        host.join();
+        ASSERT_TRUE (aTempo) << "the host's prepare waited for the blocked message thread";
+        EXPECT_EQ (p->tamanhoBloco, 128);
+
+        if (destruirAntes)
+        {
+            p.reset();
+            AmbienteTeste::bombearMensagens (100);
+            continue;
+        }
+
+        AmbienteTeste::bombearMensagens (100);
+        EXPECT_EQ (p->getLatencySamples(), 64);
+
+        for (auto& estado : estadosDoBoard (*p))
+        {
+            ASSERT_NE (estado, nullptr);
+            SCOPED_TRACE (estado->getStringAttribute ("comportamento"));
+            EXPECT_DOUBLE_EQ (estado->getDoubleAttribute ("taxa"), 48000.0);
+            EXPECT_EQ (estado->getIntAttribute ("bloco"), 128);
+        }
+    }
+}

@@ -81,7 +81,7 @@ TEST (EstadoEspera, ThreadDeMensagensBloqueadaRecebeOUltimoBoard)
     ajuda::definir (p, "entrada", 6.0f);
 
     // The message loop runs after the edits, as it does between a user's edits.
-    AmbienteTeste::bombearMensagens (50);
+    AmbienteTeste::bombearMensagens (CorvanaProcessor::intervaloEstadoHostMs + 200);
 
     // A parameter the host moves afterwards is answered as it is now.
     ajuda::definir (p, "saida", -12.0f);
@@ -112,7 +112,7 @@ TEST (EstadoEspera, PedidoDesistidoNaoTocaUmProcessadorDestruido)
     edicao::instalar();
     auto p = std::make_unique<CorvanaProcessor>();
     p->adicionarPedal ("ganho", 99);
-    AmbienteTeste::bombearMensagens (50);
+    AmbienteTeste::bombearMensagens (CorvanaProcessor::intervaloEstadoHostMs + 200);
 
     PedidoDoHost pedido (*p);
     const bool aTempo = pedido.esperarSemMensagens (CorvanaProcessor::esperaMaximaEstadoMs + folgaMs);
