@@ -147,22 +147,20 @@ void CorvanaProcessor::releaseResources()
 
 void CorvanaProcessor::prepararPluginsHospedados()
 {
-    {
-        const juce::ScopedLock trava (travaCadeia);
+    const juce::ScopedLock trava (travaCadeia);
 
-        // Late work of a prepare that was released since: nothing to prepare.
-        if (! preparado)
-            return;
+    // Late work of a prepare that was released since: nothing to prepare.
+    if (! preparado)
+        return;
 
-        for (auto& vaga : cadeia)
-            prepararVaga (*vaga);
+    for (auto& vaga : cadeia)
+        prepararVaga (*vaga);
 
-        for (auto& amp : amps)
-            if (amp != nullptr)
-                prepararVaga (*amp);
+    for (auto& amp : amps)
+        if (amp != nullptr)
+            prepararVaga (*amp);
 
-        reconstruirRender();
-    }
+    reconstruirRender();
 }
 
 void CorvanaProcessor::liberarPluginsHospedados()

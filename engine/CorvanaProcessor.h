@@ -43,9 +43,9 @@
     slot over.
     travaRetrato (the audio thread's MIDI map snapshot) is taken alone;
     travaPendente guards only estadoPendente; travaUltimoEstado only
-    ultimoEstado. Listeners are called only on the
-    message thread and never while travaCadeia is held; the message loop never
-    runs while travaCadeia is held.
+    ultimoEstado. Listeners are called only on the message thread and never
+    while travaCadeia is held; the message loop never runs while travaCadeia is
+    held.
 
     Every member is public: the stage reads and writes several of them directly.
     Each is tagged with who writes it and what guards it.
@@ -241,7 +241,7 @@ public:
 
     /** The longest time, in ms, that getStateInformation on a host thread waits
         for the message thread to build the state. Past it, the answer is the last
-        tree built there (kept up to date after every board change), with the
+        tree built there (rebuilt soon after every board change), with the
         parameters as they are now: a message thread that is shutting down, or
         is itself waiting for the host, cannot hang the host. */
     static constexpr int esperaMaximaEstadoMs = 2000;
