@@ -1,6 +1,6 @@
 #include "CorvanaProcessor.h"
 #include "LigaMidiDoApp.h"
-#include "TravaMensagens.h"
+#include "ChamadaMensagens.h"
 
 CorvanaProcessor::CorvanaProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -21,13 +21,18 @@ CorvanaProcessor::CorvanaProcessor()
     if (wrapperType == juce::AudioProcessor::wrapperType_Standalone)
         ligaMidiDoApp = std::make_unique<LigaMidiDoApp> (*this);
 
+    // The first answer for a host whose message thread never runs: the empty board.
+    guardarEstadoParaHost();
     triggerAsyncUpdate();
 }
 
 CorvanaProcessor::~CorvanaProcessor()
 {
+    // Work posted for a host thread that gave up waiting finds the processor gone.
+    vida->encerrar();
     despachante.stopTimer();
     cancelPendingUpdate();
+    reconstrutorEstado.stopTimer();
 
     {
         const juce::SpinLock::ScopedLockType trava (travaRender);
@@ -109,8 +114,8 @@ namespace
 
 void CorvanaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    const TravaMensagens travaMensagens;
-
+    // The board's own buffers are sized here, on the host's thread; the audio
+    // thread does not run during a prepare.
     {
         const juce::ScopedLock trava (travaCadeia);
 
@@ -130,6 +135,30 @@ void CorvanaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         ganhoSaida.setCurrentAndTargetValue (ganhoLinear (parametros, "saida"));
 
         preparado = true;
+        prepararLinhasAtraso();
+    }
+
+    ChamadaMensagens::executar (vida, [this] { prepararPluginsHospedados(); }, esperaMaximaPreparoMs);
+}
+
+void CorvanaProcessor::releaseResources()
+{
+    {
+        const juce::ScopedLock trava (travaCadeia);
+        preparado = false;
+    }
+
+    ChamadaMensagens::executar (vida, [this] { liberarPluginsHospedados(); }, esperaMaximaPreparoMs);
+}
+
+void CorvanaProcessor::prepararPluginsHospedados()
+{
+    {
+        const juce::ScopedLock trava (travaCadeia);
+
+        // Late work of a prepare that was released since: nothing to prepare.
+        if (! preparado)
+            return;
 
         for (auto& vaga : cadeia)
             prepararVaga (*vaga);
@@ -138,7 +167,6 @@ void CorvanaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
             if (amp != nullptr)
                 prepararVaga (*amp);
 
-        prepararLinhasAtraso();
         reconstruirRender();
     }
 
@@ -146,10 +174,13 @@ void CorvanaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     informarLatencia();
 }
 
-void CorvanaProcessor::releaseResources()
+void CorvanaProcessor::liberarPluginsHospedados()
 {
-    const TravaMensagens travaMensagens;
     const juce::ScopedLock trava (travaCadeia);
+
+    // Late work of a release that a new prepare overtook: keep the plug-ins ready.
+    if (preparado)
+        return;
 
     for (auto& vaga : cadeia)
         if (vaga->plugin != nullptr)
@@ -158,8 +189,6 @@ void CorvanaProcessor::releaseResources()
     for (auto& amp : amps)
         if (amp != nullptr && amp->plugin != nullptr)
             amp->plugin->releaseResources();
-
-    preparado = false;
 }
 
 bool CorvanaProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
@@ -177,6 +206,18 @@ void CorvanaProcessor::Despachante::timerCallback()
 {
     dono.despacharMidi();
     dono.atualizarLatencias();
+}
+
+void CorvanaProcessor::ReconstrutorEstado::marcar()
+{
+    if (! isTimerRunning())
+        startTimer (intervaloEstadoHostMs);
+}
+
+void CorvanaProcessor::ReconstrutorEstado::timerCallback()
+{
+    stopTimer();
+    dono.guardarEstadoParaHost();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "CatalogoPedais.h"
+#include "ChamadaMensagens.h"
 #include "EventoMidi.h"
 #include "Gaveta.h"
 #include "ListaRender.h"
@@ -24,12 +25,16 @@
     - Message thread: chain edits, state application, presets, the MIDI
       dispatcher timer, the library refresh, the editor.
     - Host threads: prepareToPlay, releaseResources and the state calls may come
-      on any thread.
+      on any thread. Hosted VST3 plug-ins are prepared, released and asked for
+      their settings only on the message thread: a host thread posts that work
+      there (ChamadaMensagens) and waits for it holding none of our locks, up to
+      esperaMaximaPreparoMs or esperaMaximaEstadoMs. With no MessageManager, on
+      the message thread, or with the message-manager lock held, the work runs on
+      the calling thread.
 
     Locks, always taken in this order:
-    1. juce::MessageManagerLock, taken first by the host-thread entry points that
-       call hosted plug-ins (their prepare and state calls need the message
-       thread);
+    1. ChamadaMensagens::Vida::trava (vida), held by a posted call while it runs
+       for a waiting host thread, so that the destructor waits for it;
     2. travaCadeia: guards cadeia, amps, gaveta and the preparation of slots;
     3. travaRender: guards listaRender; held only to swap the list (and, with
        it, a grown bypass ring) and to change a live slot's routing flags.
@@ -37,9 +42,10 @@
     plug-in, after travaCadeia; the audio thread only tries it and passes a busy
     slot over.
     travaRetrato (the audio thread's MIDI map snapshot) is taken alone;
-    travaPendente guards only estadoPendente. Listeners are called only on the
-    message thread and never while travaCadeia is held; the message loop never
-    runs while travaCadeia is held.
+    travaPendente guards only estadoPendente; travaUltimoEstado only
+    ultimoEstado. Listeners are called only on the message thread and never
+    while travaCadeia is held; the message loop never runs while travaCadeia is
+    held.
 
     Latency. The host is told of the board's latency (informarLatencia) only
     after travaCadeia is released: in the VST3 plug-in JUCE calls the host back
@@ -79,6 +85,21 @@ public:
     struct Despachante : public juce::Timer
     {
         explicit Despachante (CorvanaProcessor& p) : dono (p) {}
+        void timerCallback() override;
+
+        CorvanaProcessor& dono;
+    };
+
+    /** Rebuilds the host's last-resort state (guardarEstadoParaHost) on the
+        message thread a little after a board change: at most once per
+        intervaloEstadoHostMs, however many changes came meanwhile. */
+    struct ReconstrutorEstado : public juce::Timer
+    {
+        explicit ReconstrutorEstado (CorvanaProcessor& p) : dono (p) {}
+
+        /** Message thread. A board change: the rebuild runs when the interval is over. */
+        void marcar();
+
         void timerCallback() override;
 
         CorvanaProcessor& dono;
@@ -185,7 +206,7 @@ public:
     int indiceDe (const Slot* vaga) const;
 
     /** Message thread, travaCadeia not held. Calls Ouvinte::boardMudou on every
-        listener. */
+        listener, and has the host's last-resort state rebuilt soon after. */
     void avisarBoardMudou();
 
     /** Message thread, travaCadeia not held. Destroys a slot that has already left
@@ -225,6 +246,33 @@ public:
     // thread, it runs the whole build on the message thread (hosted VST3
     // plug-ins answer for their settings only there) and holds none of our locks
     // while it waits, so it cannot deadlock with an edit or a modified check.
+    // When the message thread does not answer in time it gives the last state
+    // built there (ultimoEstado).
+
+    /** The longest time, in ms, that getStateInformation on a host thread waits
+        for the message thread to build the state. Past it, the answer is the last
+        tree built there (rebuilt soon after every board change), with the
+        parameters as they are now: a message thread that is shutting down, or
+        is itself waiting for the host, cannot hang the host. */
+    static constexpr int esperaMaximaEstadoMs = 2000;
+
+    /** The longest time, in ms, that prepareToPlay or releaseResources on a host
+        thread waits for the message thread to prepare or release the hosted
+        plug-ins. Past it the host goes on and the work is done when the message
+        thread gets to it: meanwhile a slot not prepared for the new block size is
+        passed over, as while it is being prepared. */
+    static constexpr int esperaMaximaPreparoMs = 10000;
+
+    /** The delay, in ms, between a board change and the rebuild of the host's
+        last-resort state; changes within it share one rebuild. Building asks every
+        hosted plug-in for its settings, so a stream of MIDI switching pedals
+        costs a few rebuilds a second, not one per MIDI batch. */
+    static constexpr int intervaloEstadoHostMs = 250;
+
+    /** Message thread (or a thread that may call hosted plug-ins). Builds the host
+        state (construirEstado with the host form, and "modificado") and keeps it
+        in ultimoEstado as the answer for a host thread that cannot wait. */
+    juce::ValueTree guardarEstadoParaHost();
 
     /** The board state tree. Host form (true): all four parameters, "preset" and
         the "Gaveta" entries; preset form (false): only "entrada" and "saida", no
@@ -449,6 +497,12 @@ public:
     juce::AudioBuffer<float> anelAmps;             ///< alignment ring of the two amplifiers, 2 x 8192 (0 left, 1 right); audio thread
     int posicaoAnelAmps = 0;                       ///< write position in anelAmps; audio thread
 
+    // What a host thread's waits need.
+    std::shared_ptr<ChamadaMensagens::Vida> vida = std::make_shared<ChamadaMensagens::Vida>(); ///< ended first in the destructor
+    juce::CriticalSection travaUltimoEstado;       ///< guards ultimoEstado
+    juce::ValueTree ultimoEstado;                  ///< last host state built on the message thread, never changed once stored; travaUltimoEstado
+    ReconstrutorEstado reconstrutorEstado { *this }; ///< rebuilds ultimoEstado after board changes
+
     //==============================================================================
     // MIDI dispatch (message thread)
 
@@ -508,6 +562,19 @@ public:
     static juce::String textoTempoTap (float ms);
 
 private:
+    /** Message thread (see ChamadaMensagens). Prepares every slot for the current
+        rate and block size and rebuilds the render list, unless the processor was
+        released since the prepare that asked for it. Takes travaCadeia. */
+    void prepararPluginsHospedados();
+
+    /** Message thread (see ChamadaMensagens). Releases every hosted plug-in,
+        unless the processor was prepared again since. Takes travaCadeia. */
+    void liberarPluginsHospedados();
+
+    /** Any thread. The state for a host thread whose wait timed out: ultimoEstado
+        with the parameters as they are now; invalid when none was built. */
+    juce::ValueTree ultimoEstadoComParametrosAtuais();
+
     /** The parameters' raw values, looked up once; read by the audio thread. */
     std::atomic<float>* brutoEntrada = nullptr;
     std::atomic<float>* brutoSaida = nullptr;

@@ -354,6 +354,8 @@ void CorvanaProcessor::avisarBoardMudou()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     ouvintes.call ([] (Ouvinte& o) { o.boardMudou(); });
+
+    reconstrutorEstado.marcar();
 }
 
 void CorvanaProcessor::descartarVaga (std::unique_ptr<Slot>& vaga)

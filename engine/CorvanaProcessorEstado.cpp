@@ -5,13 +5,12 @@ namespace
 {
     const juce::Identifier raiz ("Corvana");
 
-    /** A deep copy of a pending host tree whose parameters are the current ones:
-        they were applied when the state arrived and the host may have moved
-        them since. */
-    juce::ValueTree pendenteComParametrosAtuais (const juce::ValueTree& pendente,
-                                                 juce::AudioProcessorValueTreeState& parametros)
+    /** A deep copy of a host tree (pending, or the last one built) whose
+        parameters are the current ones: the host may have moved them since. */
+    juce::ValueTree comParametrosAtuais (const juce::ValueTree& arvore,
+                                         juce::AudioProcessorValueTreeState& parametros)
     {
-        auto copia = pendente.createCopy();
+        auto copia = arvore.createCopy();
         auto atuais = parametros.copyState();
         const auto antigo = copia.getChildWithName (atuais.getType());
 
@@ -153,6 +152,29 @@ bool CorvanaProcessor::estaModificado()
     return hashEstado() != hashCarregado;
 }
 
+juce::ValueTree CorvanaProcessor::guardarEstadoParaHost()
+{
+    auto host = construirEstado (true);
+    host.setProperty ("modificado", estaModificado(), nullptr);
+
+    // A new tree each time: a host thread may be reading the one it replaces.
+    const juce::ScopedLock trava (travaUltimoEstado);
+    ultimoEstado = host;
+    return host;
+}
+
+juce::ValueTree CorvanaProcessor::ultimoEstadoComParametrosAtuais()
+{
+    juce::ValueTree ultimo;
+
+    {
+        const juce::ScopedLock trava (travaUltimoEstado);
+        ultimo = ultimoEstado;
+    }
+
+    return ultimo.isValid() ? comParametrosAtuais (ultimo, parametros) : juce::ValueTree();
+}
+
 void CorvanaProcessor::getStateInformation (juce::MemoryBlock& destino)
 {
     juce::ValueTree arvore;
@@ -164,39 +186,38 @@ void CorvanaProcessor::getStateInformation (juce::MemoryBlock& destino)
         const juce::ScopedLock trava (travaPendente);
 
         if (estadoPendente.isValid())
-            arvore = pendenteComParametrosAtuais (estadoPendente, parametros);
+            arvore = comParametrosAtuais (estadoPendente, parametros);
     }
-
-    auto montar = [this]
-    {
-        auto host = construirEstado (true);
-        host.setProperty ("modificado", estaModificado(), nullptr);
-        return host;
-    };
-
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
 
     if (! arvore.isValid())
     {
-        if (mm == nullptr || mm->isThisTheMessageThread() || mm->currentThreadHasLockedMessageManager())
+        // Hosted VST3 plug-ins answer for their settings only on the message
+        // thread, so the build runs there while a host thread waits holding none
+        // of our locks. When the message thread cannot answer in time (it is
+        // shutting down, or waiting for the host itself) the request gives up and
+        // the last state built there answers; the posted call, which may still
+        // come, then builds nothing.
+        struct Pedido
         {
-            arvore = montar();
+            std::atomic<bool> desistido { false };
+            juce::ValueTree arvore;
+        };
+
+        auto pedido = std::make_shared<Pedido>();
+        const bool respondido = ChamadaMensagens::executar (vida, [this, pedido]
+        {
+            if (! pedido->desistido.load())
+                pedido->arvore = guardarEstadoParaHost();
+        }, esperaMaximaEstadoMs);
+
+        if (respondido)
+        {
+            arvore = pedido->arvore;
         }
         else
         {
-            // Hosted VST3 plug-ins answer for their settings only on the message
-            // thread, so the whole build runs there while this host thread waits
-            // holding none of our locks: the message thread takes travaCadeia as for
-            // any edit, and an edit or a modified check in progress finishes first.
-            struct Pedido { std::function<void()> tarefa; };
-            Pedido pedido { [&] { arvore = montar(); } };
-
-            mm->callFunctionOnMessageThread ([] (void* dados) -> void*
-                                             {
-                                                 static_cast<Pedido*> (dados)->tarefa();
-                                                 return nullptr;
-                                             },
-                                             &pedido);
+            pedido->desistido = true;
+            arvore = ultimoEstadoComParametrosAtuais();
         }
     }
 

@@ -9,9 +9,10 @@
     two amplifier slots. Owns its hosted plug-in and everything the audio thread
     needs to run it.
 
-    Writers: the message thread (and the host thread in prepareToPlay), always
-    under CorvanaProcessor::travaCadeia, for everything but the atomics; the
-    audio thread writes transicao, the rings, the buffers and the positions.
+    Writers: the message thread (or a host thread in prepareToPlay when there
+    is no message thread to hand the preparation to), always under
+    CorvanaProcessor::travaCadeia, for everything but the atomics; the audio
+    thread writes transicao, the rings, the buffers and the positions.
     The audio thread reads ligado, caminho, atrasoA and atrasoB while the message
     thread may write them.
 */

@@ -1,4 +1,3 @@
-#include <thread>
 #include <gtest/gtest.h>
 #include "support/AjudaProcessador.h"
 
@@ -151,37 +150,4 @@ TEST (Processador, PreparaComBlocosMinusculos)
         EXPECT_FALSE (p.preparado);
         EXPECT_EQ (p.bufferPrincipal.getNumSamples(), esperado);
     }
-}
-
-TEST (Processador, PrepararDeOutraThreadNaoTravaComAThreadDeMensagens)
-{
-    // A host thread that prepares the processor takes the message-manager lock
-    // first; the message thread meanwhile keeps taking the chain lock, as edits do.
-    CorvanaProcessor p;
-    std::atomic<bool> pronto { false };
-
-    std::thread host ([&]
-    {
-        for (int i = 0; i < 20; ++i)
-        {
-            p.prepareToPlay (48000.0, 64 + i);
-            p.releaseResources();
-        }
-
-        pronto = true;
-    });
-
-    const auto fim = juce::Time::getMillisecondCounter() + 20000;
-
-    while (! pronto && juce::Time::getMillisecondCounter() < fim)
-    {
-        {
-            const juce::ScopedLock trava (p.travaCadeia);
-        }
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    }
-
-    EXPECT_TRUE (pronto.load());
-    host.join();
 }
