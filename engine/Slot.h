@@ -37,6 +37,8 @@ struct Slot
     int posicaoAnel = 0;                               ///< write position in both rings
     float transicao = 0.0f;                            ///< dry/wet crossfade, 0 = dry, 1 = wet
     int latencia = 0;                                  ///< plug-in latency in samples at the last preparation
+    int cauda = 0;                                     ///< plug-in's reported tail in samples at the last preparation, at most 10 s
+    int restoSilencio = 0;                             ///< samples of silence still to feed the faded-out plug-in; audio thread
     int canaisEntrada = 2;                             ///< plug-in's total input channels, at least 1
     int canaisSaida = 2;                               ///< plug-in's total output channels, at least 1
     juce::AudioBuffer<float> buffer;                   ///< work buffer handed to the plug-in
