@@ -18,9 +18,9 @@
     through which everything of the board engine is reached.
 
     Threads
-    - Audio thread: processBlock only. It never blocks: it only tries travaRender
-      and travaRetrato and skips what they guard when they are busy, and it never
-      allocates, logs or touches files.
+    - Audio thread: processBlock only. It never blocks: it only tries travaRender,
+      travaBypass and travaRetrato and skips what they guard when they are busy,
+      and it never allocates, logs or touches files.
     - Message thread: chain edits, state application, presets, the MIDI
       dispatcher timer, the library refresh, the editor.
     - Host threads: prepareToPlay, releaseResources and the state calls may come
@@ -189,8 +189,8 @@ public:
     void descartarVaga (std::unique_ptr<Slot>& vaga);
 
     /** Blocks whose chain and amplifiers the audio thread skipped because travaRender
-        was busy (the conditioned input went on unprocessed). Written by the audio
-        thread, read anywhere. */
+        was busy (the conditioned input went on unprocessed; the bypass delay and
+        fade still ran). Written by the audio thread, read anywhere. */
     std::atomic<juce::uint32> blocosSemCadeia { 0 };
 
     /** MIDI messages the audio thread kept from the pedals because they are longer

@@ -11,7 +11,8 @@
 
     Writers: the message thread (and the host thread in prepareToPlay), always
     under CorvanaProcessor::travaCadeia, for everything but the atomics; the
-    audio thread writes transicao, the rings, the buffers and the positions.
+    audio thread writes transicao, restoSilencio, the rings, the buffers and the
+    positions.
     The audio thread reads ligado, caminho, atrasoA and atrasoB while the message
     thread may write them.
 */
