@@ -353,7 +353,8 @@ public:
     /** Creates the slot's hosted plug-in from its catalogue sheet. */
     void instanciarPlugin (Slot& vaga);
 
-    /** Prepares the slot's plug-in, buffers and delay lines for the current rate and block size. */
+    /** Prepares the slot's plug-in, buffers and delay lines for the current rate and
+        block size, and reads the plug-in's latency and tail. */
     void prepararVaga (Slot& vaga);
 
     /** A hosted parameter by its string identifier or the number derived from it; null when none. */

@@ -44,10 +44,6 @@ namespace
 TEST_P (MidiGrande, NaoAlocaENotasChegamNoMesmoBloco)
 {
     const auto& caso = GetParam();
-
-    if (! ContadorAlocacoes::disponivel())
-        GTEST_SKIP() << "allocations are not counted under a sanitizer";
-
     ASSERT_TRUE (FixturesPedais::instalarFixture ("PedalMidi").isDirectory());
     BoardTeste board;
     auto& pedal = board.adicionar ("pedal-midi");
@@ -145,7 +141,11 @@ TEST_P (MidiGrande, NaoAlocaENotasChegamNoMesmoBloco)
         }
     }
 
-    EXPECT_EQ (alocacoes, 0u);
+    // Under a sanitizer allocations are not counted; the MIDI checks still run.
+    if (ContadorAlocacoes::disponivel())
+    {
+        EXPECT_EQ (alocacoes, 0u);
+    }
 
     const auto descartados = board.processador->eventosMidiDescartados.load() - descartadosAntes;
 
