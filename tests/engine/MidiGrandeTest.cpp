@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "fixtures/Fixtures.h"
 #include "support/BoardTeste.h"
 #include "support/ContadorAlocacoes.h"
 #include "support/FixturesPedais.h"

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "fixtures/Fixtures.h"
 #include "support/AjudaMidi.h"
 #include "support/BoardTeste.h"
 #include "support/FixturesPedais.h"

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "fixtures/Fixtures.h"
 #include "support/BoardTeste.h"
 #include "support/FixturesPedais.h"
 
