@@ -126,8 +126,8 @@ void CorvanaProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         bufferAmpDireito.setSize (2, tamanhoBloco);
         bufferCaminhoB.setSize (2, tamanhoBloco);
 
-        midiFiltrado.ensureSize (8192);
-        midiTrecho.ensureSize (8192);
+        midiFiltrado.ensureSize ((size_t) reservaMidi);
+        midiTrecho.ensureSize ((size_t) reservaMidi);
 
         ganhoEntrada.reset (taxaAmostragem, 0.03);
         ganhoSaida.reset (taxaAmostragem, 0.03);

@@ -19,9 +19,9 @@
     through which everything of the board engine is reached.
 
     Threads
-    - Audio thread: processBlock only. It never blocks: it only tries travaRender
-      and travaRetrato and skips what they guard when they are busy, and it never
-      allocates, logs or touches files.
+    - Audio thread: processBlock only. It never blocks: it only tries travaRender,
+      travaBypass and travaRetrato and skips what they guard when they are busy,
+      and it never allocates, logs or touches files.
     - Message thread: chain edits, state application, presets, the MIDI
       dispatcher timer, the library refresh, the editor.
     - Host threads: prepareToPlay, releaseResources and the state calls may come
@@ -36,11 +36,15 @@
     1. ChamadaMensagens::Vida::trava (vida), held by a posted call while it runs
        for a waiting host thread, so that the destructor waits for it;
     2. travaCadeia: guards cadeia, amps, gaveta and the preparation of slots;
-    3. travaRender: guards listaRender; held only to swap the list (and, with
-       it, a grown bypass ring) and to change a live slot's routing flags.
+    3. travaRender: guards listaRender; held only to swap the list and to change
+       a live slot's routing flags.
     Slot::travaPreparo (one per slot) is held while a slot is prepared or given a
     plug-in, after travaCadeia; the audio thread only tries it and passes a busy
     slot over.
+    travaBypass (the bypass ring and its delay) is taken alone, only to hand a
+    grown ring over and set the delay: the audio thread tries it apart from
+    travaRender, so a bypassed board keeps its delay and its fade in a block
+    that finds the render list busy.
     travaRetrato (the audio thread's MIDI map snapshot) is taken alone;
     travaPendente guards only estadoPendente; travaUltimoEstado only
     ultimoEstado. Listeners are called only on the message thread and never
@@ -216,9 +220,26 @@ public:
     void descartarVaga (std::unique_ptr<Slot>& vaga);
 
     /** Blocks whose chain and amplifiers the audio thread skipped because travaRender
-        was busy (the conditioned input went on unprocessed). Written by the audio
-        thread, read anywhere. */
+        was busy (the conditioned input went on unprocessed; the bypass delay and
+        fade still ran). Written by the audio thread, read anywhere. */
     std::atomic<juce::uint32> blocosSemCadeia { 0 };
+
+    /** MIDI messages the audio thread kept from the pedals because they are longer
+        than maiorMensagemMidiPedal or did not fit in the room reserved for the
+        block's MIDI (reservaMidi). Written by the audio thread, read anywhere. */
+    std::atomic<juce::uint32> eventosMidiDescartados { 0 };
+
+    /** The longest MIDI message handed to the pedals, in bytes. JUCE 7.0.5's VST3
+        host copies every message it passes to a plug-in into a juce::MidiMessage,
+        which keeps up to 8 bytes in place and takes anything longer from the heap,
+        so a longer message (a SysEx dump) is dropped and counted. */
+    static constexpr int maiorMensagemMidiPedal = 8;
+
+    /** Bytes reserved at preparation by midiFiltrado, midiTrecho and every slot's
+        midiVaga, and never passed on the audio thread: JUCE's VST3 host hands a plug-in at most 2048
+        events per call, each stored as 6 bytes of header and its own bytes. What
+        does not fit is dropped and counted. */
+    static constexpr int reservaMidi = 2048 * (maiorMensagemMidiPedal + 6);
 
     //==============================================================================
     // Audio block (audio thread only)
@@ -228,7 +249,9 @@ public:
     void capturarMidi (const juce::MidiBuffer& midi, int numAmostras) noexcept;
 
     /** Audio thread only. Fills midiFiltrado with the messages the pedals may see:
-        everything but what the board itself uses. */
+        everything but what the board itself uses. While the MIDI map snapshot is
+        busy, only what ends a sound (note-offs, all-notes-off, all-sound-off) and
+        the messages the map never binds get through. */
     void filtrarMidi (const juce::MidiBuffer& midi) noexcept;
 
     //==============================================================================
@@ -390,7 +413,8 @@ public:
     /** Creates the slot's hosted plug-in from its catalogue sheet. */
     void instanciarPlugin (Slot& vaga);
 
-    /** Prepares the slot's plug-in, buffers and delay lines for the current rate and block size. */
+    /** Prepares the slot's plug-in, buffers and delay lines for the current rate and
+        block size, and reads the plug-in's latency and tail. */
     void prepararVaga (Slot& vaga);
 
     /** A hosted parameter by its string identifier or the number derived from it; null when none. */
@@ -436,6 +460,10 @@ public:
         tamanhoBloco and starts the bypass crossfade at the current "bypass" value.
         Called by prepareToPlay (travaCadeia held, audio not running) before reconstruirRender. */
     void prepararLinhasAtraso();
+
+    /** The longest tail taken from a hosted plug-in's getTailLengthSeconds, in
+        seconds: a faded-out plug-in is fed silence for its latency and this tail. */
+    static constexpr double caudaMaximaSegundos = 10.0;
 
     /** The longest latency in samples taken from a hosted plug-in (about 21 s at
         48 kHz); a larger report is cut to this, so a broken plug-in cannot make the
@@ -490,10 +518,13 @@ public:
     std::atomic<float> picoSaida { 0.0f };         ///< output peak since the last read
 
     // Delay lines that keep the board's timing constant (sized by prepararLinhasAtraso).
-    juce::AudioBuffer<float> anelBypass;           ///< conditioned input ring for the bypassed signal; audio thread, grown under travaRender
-    int posicaoAnelBypass = 0;                     ///< write position in anelBypass; audio thread
+    juce::SpinLock travaBypass;                    ///< guards anelBypass, posicaoAnelBypass and latenciaBypass
+    juce::AudioBuffer<float> anelBypass;           ///< conditioned input ring for the bypassed signal; audio thread, grown under travaBypass
+    int posicaoAnelBypass = 0;                     ///< write position in anelBypass; audio thread, travaBypass
+    int latenciaBypass = 0;                        ///< delay of the bypassed signal: the reported latency, below the ring's length; travaBypass
     juce::AudioBuffer<float> bufferSeco;           ///< one chunk of the bypassed (delayed) signal, 2 x tamanhoBloco; audio thread
     float transicaoBypass = 0.0f;                  ///< bypass crossfade, 0 = board heard, 1 = bypassed; audio thread
+    int restoSilencioBoard = 0;                    ///< samples of silence still to feed the bypassed chain, -1 = from the next chunk; audio thread
     juce::AudioBuffer<float> anelAmps;             ///< alignment ring of the two amplifiers, 2 x 8192 (0 left, 1 right); audio thread
     int posicaoAnelAmps = 0;                       ///< write position in anelAmps; audio thread
 
@@ -583,12 +614,22 @@ private:
 
     /** Audio thread only. Runs the chain and the amplifiers over one chunk of
         bufferPrincipal, samples 0 to m - 1; inicio is the chunk's start in the
-        host block. */
-    void renderizarTrecho (int inicio, int m) noexcept;
+        host block. Without comMidi the pedals get no MIDI. */
+    void renderizarTrecho (int inicio, int m, bool comMidi) noexcept;
 
-    /** Audio thread only, under travaRender. Writes the chunk's conditioned input
+    /** Audio thread only, under travaRender, while the board is fully bypassed.
+        Feeds the chain and the amplifiers one chunk of silence (their output is
+        not heard) until restoSilencioBoard runs out, then clears the board's own
+        rings, so nothing older than the switch is heard when the board comes back. */
+    void esvaziarBoard (int inicio, int m) noexcept;
+
+    /** Audio thread only. Runs a faded-out slot's plug-in on n samples of silence
+        (its output discarded) while its restoSilencio lasts. */
+    void esvaziarPlugin (Slot& vaga, int n) noexcept;
+
+    /** Audio thread only, under travaBypass. Writes the chunk's conditioned input
         (bufferPrincipal, m samples) into anelBypass and, when ler is true, reads it
-        back into bufferSeco delayed by the render list's latency. */
+        back into bufferSeco delayed by latenciaBypass. */
     void atrasarParaBypass (int m, bool ler) noexcept;
 
     /** Audio thread only. Crossfades bufferPrincipal (the board) toward bufferSeco

@@ -1,5 +1,6 @@
 #include "CorvanaProcessor.h"
 #include "AnelAtraso.h"
+#include "MidiReservado.h"
 #include "Plataforma.h"
 
 namespace
@@ -24,6 +25,22 @@ namespace
     float valorDoParametro (std::atomic<float>* valor) noexcept
     {
         return valor != nullptr ? valor->load (std::memory_order_relaxed) : 0.0f;
+    }
+
+    /** A note-off (0x80, or 0x90 with velocity 0), all-sound-off (CC 120) or
+        all-notes-off (CC 123): a message that ends a sound. */
+    bool encerraSom (const juce::uint8* dados, int numBytes) noexcept
+    {
+        const int tipoStatus = dados[0] & 0xF0;
+
+        if (tipoStatus == 0x80)
+            return true;
+
+        if (numBytes < 3)
+            return false;
+
+        return (tipoStatus == 0x90 && dados[2] == 0)
+            || (tipoStatus == 0xB0 && (dados[1] == 120 || dados[1] == 123));
     }
 }
 
@@ -54,6 +71,7 @@ void CorvanaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const int modo = (int) valorDoParametro (brutoCanais);
 
     const bool renderLivre = travaRender.tryEnter();
+    const bool bypassLivre = travaBypass.tryEnter();
 
     if (! renderLivre)
         blocosSemCadeia.fetch_add (1, std::memory_order_relaxed);
@@ -115,19 +133,39 @@ void CorvanaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         publicarPico (picoEntrada, juce::jmax (bufferPrincipal.getMagnitude (0, 0, m),
                                                bufferPrincipal.getMagnitude (1, 0, m)));
 
+        // The bypassed signal is the conditioned input delayed by the reported
+        // latency (the host compensates for it either way); its ring runs on every
+        // chunk, also when the render list is busy, so it is ready the moment
+        // bypass comes on and a bypassed board never jumps by its latency.
+        const bool bypassAudivel = bypass || transicaoBypass > 0.0f;
+        const bool boardOuvido = ! bypass || transicaoBypass < 1.0f;
+
+        if (bypassLivre)
+            atrasarParaBypass (m, bypassAudivel);
+        else if (bypassAudivel && bufferSeco.getNumSamples() >= m)
+            for (int canal = 0; canal < 2; ++canal)
+                bufferSeco.clear (canal, 0, m);  // the ring is being replaced by a silent one
+
         if (renderLivre)
         {
-            // The bypassed signal is the conditioned input delayed by the reported
-            // latency (the host compensates for it either way); its ring runs on
-            // every chunk so it is ready the moment bypass comes on.
-            const bool bypassAudivel = bypass || transicaoBypass > 0.0f;
-            atrasarParaBypass (m, bypassAudivel);
+            if (boardOuvido)
+            {
+                restoSilencioBoard = 0;
+                renderizarTrecho (s, m, true);
+            }
+            else if (restoSilencioBoard != 0)
+            {
+                esvaziarBoard (s, m);
+            }
+        }
 
-            if (! bypass || transicaoBypass < 1.0f)
-                renderizarTrecho (s, m);
+        if (bypassAudivel)
+        {
+            misturarBypass (bypass, m);
 
-            if (bypassAudivel)
-                misturarBypass (bypass, m);
+            // Fully bypassed from now on: the chain still holds the audio of the fade.
+            if (boardOuvido && transicaoBypass == 1.0f)
+                restoSilencioBoard = -1;
         }
 
         // Output stage.
@@ -168,16 +206,20 @@ void CorvanaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     for (int canal = 2; canal < buffer.getNumChannels(); ++canal)
         buffer.clear (canal, 0, n);
 
+    if (bypassLivre)
+        travaBypass.exit();
+
     if (renderLivre)
         travaRender.exit();
 }
 
-void CorvanaProcessor::renderizarTrecho (int inicio, int m) noexcept
+void CorvanaProcessor::renderizarTrecho (int inicio, int m, bool comMidi) noexcept
 {
     midiTrecho.clear();
 
-    if (! midiFiltrado.isEmpty())
-        midiTrecho.addEvents (midiFiltrado, inicio, m, -inicio);
+    if (comMidi && ! midiFiltrado.isEmpty())
+        if (const int recusados = MidiReservado::copiar (midiTrecho, midiFiltrado, inicio, m, -inicio, reservaMidi))
+            eventosMidiDescartados.fetch_add ((juce::uint32) recusados, std::memory_order_relaxed);
 
     bool divisaoAberta = false;
 
@@ -230,6 +272,41 @@ void CorvanaProcessor::renderizarTrecho (int inicio, int m) noexcept
     alinharAmps (m);
 }
 
+void CorvanaProcessor::esvaziarBoard (int inicio, int m) noexcept
+{
+    if (restoSilencioBoard < 0)
+        restoSilencioBoard = juce::jmax (1, listaRender.amostrasEsvaziar);
+
+    for (int canal = 0; canal < 2; ++canal)
+        bufferPrincipal.clear (canal, 0, m);
+
+    renderizarTrecho (inicio, m, false);
+    restoSilencioBoard = juce::jmax (0, restoSilencioBoard - m);
+
+    if (restoSilencioBoard > 0)
+        return;
+
+    // The plug-ins have let go of the old audio; the board's own rings are
+    // cleared, since a delay that changes later could still reach their past.
+    auto limpar = [] (Slot* vaga)
+    {
+        const juce::SpinLock::ScopedTryLockType preparo (vaga->travaPreparo);
+
+        if (preparo.isLocked())
+            for (auto* anel : { &vaga->anelA, &vaga->anelB, &vaga->atrasoSeco })
+                anel->clear();
+    };
+
+    for (auto* vaga : listaRender.passos)
+        limpar (vaga);
+
+    for (auto* amp : { listaRender.ampL, listaRender.ampR })
+        if (amp != nullptr)
+            limpar (amp);
+
+    anelAmps.clear();
+}
+
 void CorvanaProcessor::prepararLinhasAtraso()
 {
     bufferSeco.setSize (2, tamanhoBloco);
@@ -245,6 +322,7 @@ void CorvanaProcessor::prepararLinhasAtraso()
 
     // A board prepared while bypassed starts bypassed, without a fade.
     transicaoBypass = valorDoParametro (brutoBypass) > 0.5f ? 1.0f : 0.0f;
+    restoSilencioBoard = 0;
 }
 
 void CorvanaProcessor::atrasarParaBypass (int m, bool ler) noexcept
@@ -254,7 +332,7 @@ void CorvanaProcessor::atrasarParaBypass (int m, bool ler) noexcept
     if (tamanho < 1 || bufferSeco.getNumSamples() < m)
         return;
 
-    const int atraso = juce::jlimit (0, tamanho - 1, listaRender.latenciaTotal);
+    const int atraso = juce::jlimit (0, tamanho - 1, latenciaBypass);
 
     for (int canal = 0; canal < 2; ++canal)
         AnelAtraso::passar (anelBypass.getWritePointer (canal), tamanho, posicaoAnelBypass,
@@ -411,7 +489,9 @@ void CorvanaProcessor::filtrarMidi (const juce::MidiBuffer& midi) noexcept
             {
                 if (! retratoLivre)
                 {
-                    reter = true;
+                    // The map cannot be read: what might be the board's own is kept
+                    // back, but a note must still be able to end.
+                    reter = ! encerraSom (dados, metadata.numBytes);
                 }
                 else
                 {
@@ -431,8 +511,14 @@ void CorvanaProcessor::filtrarMidi (const juce::MidiBuffer& midi) noexcept
             }
         }
 
-        if (! reter)
-            midiFiltrado.addEvent (dados, metadata.numBytes, metadata.samplePosition);
+        if (reter)
+            continue;
+
+        // A message the pedals cannot be given without an allocation, or one past
+        // the room reserved for the block, is dropped.
+        if (metadata.numBytes > maiorMensagemMidiPedal
+            || ! MidiReservado::acrescentar (midiFiltrado, dados, metadata.numBytes, metadata.samplePosition, reservaMidi))
+            eventosMidiDescartados.fetch_add (1, std::memory_order_relaxed);
     }
 
     if (retratoLivre)

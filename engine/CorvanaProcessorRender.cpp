@@ -1,10 +1,13 @@
 #include "AnelAtraso.h"
 #include "CorvanaProcessor.h"
+#include "MidiReservado.h"
 
 // Every slot switches on and off with a 10 ms linear crossfade; a slot without a
 // plug-in, not yet prepared or being prepared right now is transparent: an ordinary
 // pedal passes its signal, a split copies the main path into path B and a merge
-// averages the two paths.
+// averages the two paths. A slot that has faded out is fed silence for its latency
+// and tail before its plug-in is left alone, so that switching it back on brings
+// nothing of the time before it went off.
 
 namespace
 {
@@ -81,6 +84,10 @@ namespace
         }
 
         vaga.transicao = t;
+
+        // Faded out: the plug-in still holds the audio of the fade.
+        if (t == 0.0f && alvo == 0.0f)
+            vaga.restoSilencio = juce::jmax (1, vaga.latencia + vaga.cauda);
     }
 }
 
@@ -103,12 +110,18 @@ void CorvanaProcessor::processarPedal (Slot& vaga, juce::AudioBuffer<float>& alv
         // Off and faded out: only the dry ring runs, so the timing stays what the
         // host was told.
         if (apagado)
+        {
+            esvaziarPlugin (vaga, n);
             return;
+        }
     }
     else
     {
         if (apagado)
+        {
+            esvaziarPlugin (vaga, n);
             return;
+        }
 
         copiarPar (buffer, alvo, n);
     }
@@ -127,7 +140,8 @@ void CorvanaProcessor::processarPedal (Slot& vaga, juce::AudioBuffer<float>& alv
     vaga.midiVaga.clear();
 
     if (vaga.midi && ! midiTrecho.isEmpty())
-        vaga.midiVaga.addEvents (midiTrecho, 0, -1, 0);
+        if (const int recusados = MidiReservado::copiar (vaga.midiVaga, midiTrecho, 0, -1, 0, reservaMidi))
+            eventosMidiDescartados.fetch_add ((juce::uint32) recusados, std::memory_order_relaxed);
 
     rodarPlugin (vaga, n);
 
@@ -163,12 +177,18 @@ void CorvanaProcessor::processarDivisor (Slot& vaga, int n) noexcept
         copiarPar (bufferCaminhoB, bufferPrincipal, n);
 
         if (apagado)
+        {
+            esvaziarPlugin (vaga, n);
             return;
+        }
     }
     else
     {
         if (apagado)
+        {
+            esvaziarPlugin (vaga, n);
             return;
+        }
 
         copiarPar (buffer, bufferPrincipal, n);
     }
@@ -287,7 +307,10 @@ void CorvanaProcessor::processarJuncao (Slot* vaga, int n) noexcept
         atrasarSeco (*vaga, bufferPrincipal, n);
 
     if (apagado)
+    {
+        esvaziarPlugin (*vaga, n);
         return;
+    }
 
     vaga->midiVaga.clear();
     rodarPlugin (*vaga, n);
@@ -300,6 +323,19 @@ void CorvanaProcessor::processarJuncao (Slot* vaga, int n) noexcept
 float CorvanaProcessor::passoTransicaoPorAmostra() const noexcept
 {
     return 1.0f / ((float) taxaAmostragem * 0.01f);
+}
+
+void CorvanaProcessor::esvaziarPlugin (Slot& vaga, int n) noexcept
+{
+    if (vaga.restoSilencio <= 0)
+        return;
+
+    for (int canal = 0; canal < vaga.buffer.getNumChannels(); ++canal)
+        vaga.buffer.clear (canal, 0, n);
+
+    vaga.midiVaga.clear();
+    rodarPlugin (vaga, n);
+    vaga.restoSilencio = juce::jmax (0, vaga.restoSilencio - n);
 }
 
 void CorvanaProcessor::rodarPlugin (Slot& vaga, int n) noexcept

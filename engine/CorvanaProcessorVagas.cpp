@@ -30,6 +30,11 @@ namespace
         return vaga != nullptr && vaga->plugin != nullptr ? vaga->latencia : 0;
     }
 
+    juce::int64 latenciaECaudaDe (const Slot* vaga) noexcept
+    {
+        return vaga != nullptr && vaga->plugin != nullptr ? (juce::int64) vaga->latencia + vaga->cauda : 0;
+    }
+
     constexpr int atrasoMaximoAnel = Slot::tamanhoAnel - 1;
 }
 
@@ -152,9 +157,14 @@ void CorvanaProcessor::prepararVaga (Slot& vaga)
     const int canais = juce::jmax (2, vaga.canaisEntrada, vaga.canaisSaida, vaga.quatroCanais ? 4 : 0);
     vaga.buffer.setSize (canais, tamanhoBloco);
     vaga.buffer.clear();
-    vaga.midiVaga.ensureSize (8192);
+    vaga.midiVaga.ensureSize ((size_t) reservaMidi);
 
     vaga.latencia = juce::jlimit (0, latenciaMaxima, plugin.getLatencySamples());
+
+    // NaN counts as no tail, an infinite one as the longest.
+    const double cauda = plugin.getTailLengthSeconds();
+    vaga.cauda = cauda > 0.0 ? (int) std::ceil (juce::jmin (cauda, caudaMaximaSegundos) * taxaAmostragem) : 0;
+    vaga.restoSilencio = 0;
     vaga.atrasoSeco.setSize (2, juce::jmax (1, vaga.latencia));
     vaga.atrasoSeco.clear();
     vaga.posicaoAtrasoSeco = 0;
@@ -313,10 +323,17 @@ void CorvanaProcessor::reconstruirRender()
     nova.ampL = amps[0].get();
     nova.ampR = amps[1].get();
 
+    juce::int64 esvaziar = latenciaECaudaDe (amps[0].get()) + latenciaECaudaDe (amps[1].get());
+
+    for (auto& vaga : cadeia)
+        esvaziar += latenciaECaudaDe (vaga.get());
+
+    nova.amostrasEsvaziar = (int) juce::jlimit ((juce::int64) 1, (juce::int64) std::numeric_limits<int>::max() / 2, esvaziar);
+
     const int latencia = (int) juce::jmin (total + latAmps, (juce::int64) std::numeric_limits<int>::max() / 2);
 
     // The bypassed signal is delayed by the whole latency; grow its ring here, off
-    // the audio thread, and hand it over with the list.
+    // the audio thread, and hand it over under its own lock.
     juce::AudioBuffer<float> anelNovo;
     const bool crescerAnel = preparado && anelBypass.getNumSamples() <= latencia
                               && anelBypass.getNumSamples() < (latenciaMaxima << 1);
@@ -328,7 +345,7 @@ void CorvanaProcessor::reconstruirRender()
     }
 
     {
-        const juce::SpinLock::ScopedLockType trava (travaRender);
+        const juce::SpinLock::ScopedLockType trava (travaBypass);
 
         if (crescerAnel)
         {
@@ -336,7 +353,12 @@ void CorvanaProcessor::reconstruirRender()
             posicaoAnelBypass = 0;
         }
 
-        nova.latenciaTotal = juce::jlimit (0, juce::jmax (0, anelBypass.getNumSamples() - 1), latencia);
+        latenciaBypass = juce::jlimit (0, juce::jmax (0, anelBypass.getNumSamples() - 1), latencia);
+    }
+
+    {
+        const juce::SpinLock::ScopedLockType trava (travaRender);
+        nova.latenciaTotal = latenciaBypass;
         std::swap (listaRender, nova);
     }
 

@@ -15,12 +15,18 @@ struct ListaRender
     Slot* ampL = nullptr;      ///< amplifier slot 0, null when empty
     Slot* ampR = nullptr;      ///< amplifier slot 1, null when empty
 
-    /** The latency reported to the host, in samples: the bypassed board delays its
-        signal by this much so that bypass does not shift it in time. */
+    /** The latency reported to the host, in samples (within the bypass ring; the
+        bypassed board delays its signal by the same, CorvanaProcessor::latenciaBypass). */
     int latenciaTotal = 0;
 
     /** With two amplifiers, the delay in samples (0 to 8191) added after the left and
         after the right one so that both arrive with the latency of the slower one. */
     int atrasoAmpL = 0;
     int atrasoAmpR = 0;
+
+    /** Samples of silence fed to the chain and the amplifiers once the board's bypass
+        fade has ended, so that the plug-ins hold nothing of the time before the
+        switch when the board comes back: the sum of every slot's latency and tail,
+        at least 1. */
+    int amostrasEsvaziar = 1;
 };

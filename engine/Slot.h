@@ -12,7 +12,8 @@
     Writers: the message thread (or a host thread in prepareToPlay when there
     is no message thread to hand the preparation to), always under
     CorvanaProcessor::travaCadeia, for everything but the atomics; the audio
-    thread writes transicao, the rings, the buffers and the positions.
+    thread writes transicao, restoSilencio, the rings, the buffers and the
+    positions.
     The audio thread reads ligado, caminho, atrasoA and atrasoB while the message
     thread may write them.
 */
@@ -38,6 +39,8 @@ struct Slot
     int posicaoAnel = 0;                               ///< write position in both rings
     float transicao = 0.0f;                            ///< dry/wet crossfade, 0 = dry, 1 = wet
     int latencia = 0;                                  ///< plug-in latency in samples as last read (preparation or a reported change); changes with atrasoSeco under travaPreparo
+    int cauda = 0;                                     ///< plug-in's reported tail in samples at the last preparation, at most 10 s
+    int restoSilencio = 0;                             ///< samples of silence still to feed the faded-out plug-in; audio thread
     int canaisEntrada = 2;                             ///< plug-in's total input channels, at least 1
     int canaisSaida = 2;                               ///< plug-in's total output channels, at least 1
     juce::AudioBuffer<float> buffer;                   ///< work buffer handed to the plug-in
