@@ -178,19 +178,23 @@ void CorvanaEditor::vagaRemovida (Slot* vaga)
 
 void CorvanaEditor::midiMudou()
 {
-    botaoTap.repaint();
+    // A foot controller sends a notice every few milliseconds: each part
+    // repaints only what it shows that changed. The board and the strip show
+    // nothing of the MIDI state (a MIDI action that changes the board sends a
+    // board notice of its own).
+    botaoTap.atualizar();
 
     if (painelMidi != nullptr)
         painelMidi->atualizar();
 
-    const auto aprendendo = processador.alvoAprendizado.isNotEmpty();
+    const auto mostrar = processador.alvoAprendizado.isNotEmpty() && painelMidi == nullptr;
 
-    if (aprendendo != avisoMidi.isVisible() || aprendendo)
+    if (mostrar != avisoMidi.isVisible() || (mostrar && processador.alvoAprendizado != alvoNoAviso))
     {
-        avisoMidi.setVisible (aprendendo && painelMidi == nullptr);
+        avisoMidi.setVisible (mostrar);
         avisoMidi.toFront (false);
         avisoMidi.repaint();
     }
 
-    atualizarVistas();
+    alvoNoAviso = mostrar ? processador.alvoAprendizado : juce::String();
 }

@@ -63,9 +63,12 @@ PainelMidi::~PainelMidi()
 
 void PainelMidi::atualizar()
 {
-    const auto presets = CorvanaProcessor::listarPresets();
+    bool reconstruir = processador.catalogo.pedais.size() != pedaisVistos;
 
-    if (presets.size() != presetsVistos || processador.catalogo.pedais.size() != pedaisVistos)
+    if (! reconstruir && presetsPodemTerMudado())
+        reconstruir = listarPresets().size() != presetsVistos;
+
+    if (reconstruir)
         montarLinhas();
 
     const auto& mapa = processador.mapaMidi;
@@ -81,7 +84,42 @@ void PainelMidi::atualizar()
     for (auto* linha : linhas)
         linha->atualizar();
 
-    repaint();
+    const auto mensagem = textoUltimaMensagem();
+
+    if (reconstruir)
+        repaint();
+    else if (mensagem != mensagemMostrada)
+        repaint (areaUltimaMensagem());
+
+    mensagemMostrada = mensagem;
+}
+
+const juce::Array<juce::File>& PainelMidi::listarPresets()
+{
+    // The time is read before the list, so a file added meanwhile shows as a
+    // later time at the next look.
+    const auto agora = juce::Time::currentTimeMillis();
+    carimboPasta = CorvanaProcessor::pastaPresets().getLastModificationTime().toMilliseconds();
+    presetsListados = CorvanaProcessor::listarPresets();
+    ++listagens;
+
+    // Some file systems keep folder times in whole seconds: a change in the
+    // same second as this listing could leave the time as it is, so the list
+    // is trusted only when the folder's time is from an earlier second.
+    listagemConfiavel = carimboPasta / 1000 < agora / 1000;
+    return presetsListados;
+}
+
+bool PainelMidi::presetsPodemTerMudado() const
+{
+    return ! listagemConfiavel
+        || CorvanaProcessor::pastaPresets().getLastModificationTime().toMilliseconds() != carimboPasta;
+}
+
+juce::Rectangle<int> PainelMidi::areaUltimaMensagem() const
+{
+    const auto cartao = retanguloCartao (getWidth(), getHeight());
+    return { cartao.getX() + 16, 68, juce::jmax (cartao.getWidth() - 32, 0), 20 };
 }
 
 juce::Rectangle<int> PainelMidi::retanguloCartao (int largura, int altura)
@@ -144,8 +182,7 @@ void PainelMidi::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (corApagada));
     g.setFont (juce::Font (12.0f));
-    g.drawText (textoUltimaMensagem(),
-                juce::Rectangle<int> (cartao.getX() + 16, 68, larguraInterna, 20), juce::Justification::centredLeft, true);
+    g.drawText (textoUltimaMensagem(), areaUltimaMensagem(), juce::Justification::centredLeft, true);
 
     juce::StringArray comMidi;
 
