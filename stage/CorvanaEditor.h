@@ -189,6 +189,7 @@ private:
     bool ehStandalone() const noexcept;
     void pararAprendizado();
     void ouvirTeclasDaJanela();
+    void atualizarFundoPainel();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvanaEditor)
 };

@@ -166,6 +166,33 @@ void CorvanaEditor::boardMudou()
     cadeiaStrip.calcularCaixas();
     cadeiaStrip.repaint();
     repaint();
+
+    if (painelMidi != nullptr)
+    {
+        // Under the panel nobody sees the glide: the cards go straight to
+        // their places, and the panel shows the board as it now is.
+        boardView.posicionarCartoes (false);
+        atualizarFundoPainel();
+    }
+}
+
+void CorvanaEditor::atualizarFundoPainel()
+{
+    if (painelMidi == nullptr)
+        return;
+
+    const auto area = painelMidi->getBounds();
+
+    if (area.isEmpty() || ! boardView.getBounds().contains (area))
+    {
+        painelMidi->definirFundo ({});
+        return;
+    }
+
+    // The board is drawn once into the panel's backdrop: with the panel opaque,
+    // a repaint of the panel (its last-message line follows every MIDI
+    // message) no longer paints the whole board below it.
+    painelMidi->definirFundo (boardView.createComponentSnapshot (boardView.getLocalArea (this, area), true, 1.0f));
 }
 
 void CorvanaEditor::vagaRemovida (Slot* vaga)

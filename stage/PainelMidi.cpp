@@ -158,8 +158,43 @@ void PainelMidi::mouseDown (const juce::MouseEvent& e)
         onFechar();
 }
 
+void PainelMidi::definirFundo (const juce::Image& imagem)
+{
+    fundo = imagem;
+    setOpaque (fundo.isValid());
+    quadro = {};
+    repaint();
+}
+
 void PainelMidi::paint (juce::Graphics& g)
 {
+    // Only the last-message line follows the MIDI stream: the rest changes
+    // with the size, the backdrop or the rows, and is drawn from an image.
+    const auto escala = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int w = juce::jmax (1, juce::roundToInt ((float) getWidth() * escala));
+    const int h = juce::jmax (1, juce::roundToInt ((float) getHeight() * escala));
+
+    if (! quadro.isValid() || quadro.getWidth() != w || quadro.getHeight() != h)
+    {
+        quadro = juce::Image (juce::Image::ARGB, w, h, true);
+        juce::Graphics gq (quadro);
+        gq.addTransform (juce::AffineTransform::scale ((float) w / (float) juce::jmax (1, getWidth()),
+                                                       (float) h / (float) juce::jmax (1, getHeight())));
+        desenharQuadro (gq);
+    }
+
+    g.drawImage (quadro, getLocalBounds().toFloat());
+
+    g.setColour (juce::Colour (corApagada));
+    g.setFont (juce::Font (12.0f));
+    g.drawText (textoUltimaMensagem(), areaUltimaMensagem(), juce::Justification::centredLeft, true);
+}
+
+void PainelMidi::desenharQuadro (juce::Graphics& g)
+{
+    if (fundo.isValid())
+        g.drawImage (fundo, getLocalBounds().toFloat());
+
     const auto cartao = retanguloCartao (getWidth(), getHeight());
     const auto cartaoF = cartao.toFloat();
     const int larguraInterna = juce::jmax (cartao.getWidth() - 32, 0);
@@ -181,9 +216,6 @@ void PainelMidi::paint (juce::Graphics& g)
     g.drawText ("MIDI", juce::Rectangle<int> (cartao.getX(), 16, cartao.getWidth(), 48), juce::Justification::centred, false);
 
     g.setColour (juce::Colour (corApagada));
-    g.setFont (juce::Font (12.0f));
-    g.drawText (textoUltimaMensagem(), areaUltimaMensagem(), juce::Justification::centredLeft, true);
-
     juce::StringArray comMidi;
 
     for (const auto& ficha : processador.catalogo.pedais)
@@ -207,6 +239,7 @@ void PainelMidi::paint (juce::Graphics& g)
 
 void PainelMidi::resized()
 {
+    quadro = {};
     const auto cartao = retanguloCartao (getWidth(), getHeight());
     const int m = cartao.getX();
 

@@ -103,6 +103,12 @@ public:
     /** Where paint writes the last-message line, in the panel's coordinates. */
     juce::Rectangle<int> areaUltimaMensagem() const;
 
+    /** The stage below the panel, as an image of the panel's size, drawn under
+        the dimming. With one the panel is opaque, so what lies below is not
+        painted again while the panel is open; an empty image makes the panel
+        see-through. */
+    void definirFundo (const juce::Image& imagem);
+
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -139,6 +145,12 @@ private:
     juce::int64 carimboPasta = 0;             ///< the folder's modification time at that listing, ms
     bool listagemConfiavel = false;           ///< a later change is sure to change carimboPasta
     juce::String mensagemMostrada;            ///< the last-message line last painted
+
+    /** Paints all but the last-message line (into quadro). */
+    void desenharQuadro (juce::Graphics&);
+
+    juce::Image fundo;                        ///< the stage below; empty = see-through
+    juce::Image quadro;                       ///< all but the last-message line; empty = to be drawn
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PainelMidi)
 };

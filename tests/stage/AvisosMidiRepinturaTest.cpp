@@ -145,3 +145,44 @@ TEST (AvisosMidiRepintura, CadaAvisoRepintaOQueMudou)
         EXPECT_EQ (palco.repintados().joinIntoString (", "), caso.repintados.joinIntoString (", "));
     }
 }
+
+TEST (AvisosMidiRepintura, BoardSobOPainelNaoEPintadoPeloFluxo)
+{
+    if (! palco::temTela()) GTEST_SKIP() << "painting needs a window on screen";
+
+    Palco palco;
+    ASSERT_TRUE (palco.instalados);
+    auto& editor = *palco.editor;
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    AmbienteTeste::bombearMensagens (300);
+
+    // The panel shows the board below it, dimmed, as it was when it opened.
+    auto& painel = *editor.painelMidi;
+    EXPECT_TRUE (painel.isOpaque());
+    palco.zerar();
+
+    // Each line repaint reaches the screen; none may paint the board below.
+    for (int lote = 0; lote < 20; ++lote)
+    {
+        palco.controlador (lote);
+        AmbienteTeste::bombearMensagens (10);
+    }
+
+    AmbienteTeste::bombearMensagens (100);
+    EXPECT_GT (palco.vigias["painel"]->pinturas, 0);
+    EXPECT_EQ (palco.vigias["board"]->pinturas, 0);
+
+    // A board change under the panel (a program change loading a preset) is
+    // shown in its backdrop.
+    const auto antes = painel.createComponentSnapshot (painel.getLocalBounds(), false);
+    palco.processador->novoBoard();
+    AmbienteTeste::bombearMensagens (100);
+    const auto depois = painel.createComponentSnapshot (painel.getLocalBounds(), false);
+    int diferentes = 0;
+    for (int y = 0; y < antes.getHeight(); y += 2)
+        for (int x = 0; x < antes.getWidth(); x += 2)
+            diferentes += antes.getPixelAt (x, y) != depois.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (diferentes, 100);
+    editor.removeFromDesktop();
+}
