@@ -30,6 +30,16 @@
 // a tick 36 us on average and 1 ms at worst against 41 ms; the preset bar's hash
 // 0.3 ms.
 //
+// The controller stream, measured in one sitting on this machine (loaded by
+// other builds), two runs each: before each notice repainted the board and the
+// strip and the panel listed the presets folder, the message thread stalled for
+// 200-220 ms (1.6-1.8 ms in the same run without MIDI), so the 10 ms dispatcher
+// ran only 20-25 times in the 2 s, each time listing the folder and painting
+// the whole board (11-13 boards' worth), 2.2 s of CPU; now it runs 192-194
+// times (the batches it finds), lists 0 times, the board and the strip get 0
+// repaint requests and 0 paints, and the longest stall is 2.8-3.8 ms against
+// 1.6-5.6 ms without MIDI, 0.28 s of CPU.
+//
 // The editor is made as the plug-in's: the standalone program's extra work (the
 // input check every 24th tick) needs its device holder, which a benchmark lacks.
 //
@@ -374,6 +384,16 @@ namespace
         auto* mm = juce::MessageManager::getInstance();
         mm->runDispatchLoopUntil (800);   // the board settles and is painted once
 
+        // Counts the dispatcher's MIDI notices: one per 10 ms tick that found messages.
+        struct ContaAvisos : CorvanaProcessor::Ouvinte
+        {
+            void boardMudou() override {}
+            void vagaRemovida (Slot*) override {}
+            void midiMudou() override { ++avisos; }
+            int avisos = 0;
+        } contaAvisos;
+        p.ouvintes.add (&contaAvisos);
+
         const auto board = VigiaRepintura::vigiar (editor.boardView);
         const auto strip = VigiaRepintura::vigiar (editor.cadeiaStrip);
         mm->runDispatchLoopUntil (200);   // the repaint that attaching the watches asks for
@@ -446,10 +466,12 @@ namespace
             board->zerar();
             strip->zerar();
             const auto listagensAntes = painel.listagens;
+            contaAvisos.avisos = 0;
             const auto paradaComMidi = rodar (true);
 
             const auto area = (double) editor.boardView.getWidth() * (double) editor.boardView.getHeight();
             estado.counters["lotes"] = lotes;
+            estado.counters["avisos_midi"] = contaAvisos.avisos;
             estado.counters["listagens"] = painel.listagens - listagensAntes;
             estado.counters["pedidos_board"] = board->pedidos;
             estado.counters["pinturas_board"] = board->pinturas;
@@ -460,6 +482,7 @@ namespace
             estado.counters["prazo_ms"] = 5.0;
         }
 
+        p.ouvintes.remove (&contaAvisos);
         VigiaRepintura::largar (editor.boardView);
         VigiaRepintura::largar (editor.cadeiaStrip);
         editor.removeFromDesktop();

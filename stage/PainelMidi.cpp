@@ -174,8 +174,17 @@ void PainelMidi::paint (juce::Graphics& g)
     const int w = juce::jmax (1, juce::roundToInt ((float) getWidth() * escala));
     const int h = juce::jmax (1, juce::roundToInt ((float) getHeight() * escala));
 
-    if (! quadro.isValid() || quadro.getWidth() != w || quadro.getHeight() != h)
+    juce::StringArray comMidi;
+
+    for (const auto& ficha : processador.catalogo.pedais)
+        if (ficha.midi)
+            comMidi.add (ficha.nome);
+
+    const auto nota = textoNotaPedaisMidi (comMidi);
+
+    if (! quadro.isValid() || quadro.getWidth() != w || quadro.getHeight() != h || nota != notaNoQuadro)
     {
+        notaNoQuadro = nota;
         quadro = juce::Image (juce::Image::ARGB, w, h, true);
         juce::Graphics gq (quadro);
         gq.addTransform (juce::AffineTransform::scale ((float) w / (float) juce::jmax (1, getWidth()),
@@ -216,16 +225,11 @@ void PainelMidi::desenharQuadro (juce::Graphics& g)
     g.drawText ("MIDI", juce::Rectangle<int> (cartao.getX(), 16, cartao.getWidth(), 48), juce::Justification::centred, false);
 
     g.setColour (juce::Colour (corApagada));
-    juce::StringArray comMidi;
 
-    for (const auto& ficha : processador.catalogo.pedais)
-        if (ficha.midi)
-            comMidi.add (ficha.nome);
-
-    if (! comMidi.isEmpty())
+    if (notaNoQuadro.isNotEmpty())
     {
         g.setFont (juce::Font (11.5f));
-        g.drawFittedText (textoNotaPedaisMidi (comMidi), areaNota.reduced (2), juce::Justification::centredLeft, 2);
+        g.drawFittedText (notaNoQuadro, areaNota.reduced (2), juce::Justification::centredLeft, 2);
     }
 
     g.setFont (juce::Font (11.0f));

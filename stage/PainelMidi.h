@@ -151,6 +151,7 @@ private:
 
     juce::Image fundo;                        ///< the stage below; empty = see-through
     juce::Image quadro;                       ///< all but the last-message line; empty = to be drawn
+    juce::String notaNoQuadro;                ///< the note on pedals with MIDI that quadro shows
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PainelMidi)
 };

@@ -12,21 +12,40 @@ namespace
 {
     using Contagem = std::shared_ptr<VigiaRepintura::Contagem>;
 
-    /** The editor with two hosted pedals and the MIDI panel open, and a watch
-        on the parts a notice could repaint. */
+    /** The editor with two pedals and the MIDI panel open, and a watch on the
+        parts a notice could repaint. The pedals are hosted fixtures, or with
+        hospedar false two slots without a plug-in: a window on screen makes
+        each hosted pedal's own framework copy ask the desktop for its colour
+        scheme through a child process, which can hang under the address
+        sanitizer. */
     struct Palco
     {
-        Palco()
+        explicit Palco (bool hospedar = true)
         {
-            for (auto* f : { "Ganho", "Inversor" })
-                instalados = FixturesPedais::instalarFixture (f).isDirectory() && instalados;
+            if (hospedar)
+                for (auto* f : { "Ganho", "Inversor" })
+                    instalados = FixturesPedais::instalarFixture (f).isDirectory() && instalados;
 
             // Saved on an earlier day: the folder's time is well behind the clock.
             palcoMidi::criarPresets ({ "Ensaio", "Show" });
             CorvanaProcessor::pastaPresets().setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (20));
             processador = palco::processadorPlugin();
-            processador->adicionarPedal ("ganho", 0);
-            processador->adicionarPedal ("inversor", 1);
+
+            if (hospedar)
+            {
+                processador->adicionarPedal ("ganho", 0);
+                processador->adicionarPedal ("inversor", 1);
+            }
+            else
+            {
+                const juce::ScopedLock trava (processador->travaCadeia);
+
+                for (auto* id : { "ganho", "inversor" })
+                    processador->cadeia.push_back (palco::vaga (id, true));
+
+                processador->reconstruirRender();
+            }
+
             editor = std::make_unique<CorvanaEditor> (*processador);
             editor->abrirPainelMidi();
 
@@ -150,9 +169,9 @@ TEST (AvisosMidiRepintura, BoardSobOPainelNaoEPintadoPeloFluxo)
 {
     if (! palco::temTela()) GTEST_SKIP() << "painting needs a window on screen";
 
-    Palco palco;
-    ASSERT_TRUE (palco.instalados);
+    Palco palco (false);
     auto& editor = *palco.editor;
+    ASSERT_EQ (editor.boardView.cartoes.size(), 2u);
     editor.addToDesktop (0);
     editor.setVisible (true);
     AmbienteTeste::bombearMensagens (300);

@@ -139,4 +139,7 @@ TEST (DialogosTeclado, TelaCheiaNaoMudaSobUmDialogoModal)
 
     EXPECT_TRUE (palco.tecla (f11));
     EXPECT_TRUE (palco.editor->estaEmTelaCheia());
+
+    // The window's delayed refits run before the window goes.
+    AmbienteTeste::bombearMensagens (500);
 }
