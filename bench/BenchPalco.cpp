@@ -11,7 +11,15 @@
 //                           it must stay well under a frame;
 //   BM_TickEditor           one editor timer tick (every twelfth one refreshes
 //                           the preset bar) against the 41 ms period;
-//   BM_BarraPresetsAtualizar the preset bar's refresh (a hash of the whole board).
+//   BM_BarraPresetsAtualizar the preset bar's refresh (a hash of the whole board);
+//   BM_FluxoMidiPainelAberto an expression pedal streaming controller messages
+//                           (a batch every 10 ms for 2 s) to the editor on screen
+//                           with the MIDI panel open: how often the panel listed the
+//                           presets folder, how often the board and the strip were
+//                           asked to repaint, what the board painted (in whole
+//                           boards) and the longest time the message thread could
+//                           not answer (a probe posted every millisecond), against
+//                           a 5 ms budget.
 //
 // Kept run (bench/results/BenchPalco-15nucleos.txt, Release, a shared machine
 // whose timings vary by about a third between runs): a frame 12-18 ms across the
@@ -22,18 +30,33 @@
 // a tick 36 us on average and 1 ms at worst against 41 ms; the preset bar's hash
 // 0.3 ms.
 //
+// The controller stream, measured in one sitting on this machine (loaded by
+// other builds), two runs each: before each notice repainted the board and the
+// strip and the panel listed the presets folder, the message thread stalled for
+// 200-220 ms (1.6-1.8 ms in the same run without MIDI), so the 10 ms dispatcher
+// ran only 20-25 times in the 2 s, each time listing the folder and painting
+// the whole board (11-13 boards' worth), 2.2 s of CPU; now it runs 192-194
+// times (the batches it finds), lists 0 times, the board and the strip get 0
+// repaint requests and 0 paints, and the longest stall is 2.8-3.8 ms against
+// 1.6-5.6 ms without MIDI, 0.28 s of CPU.
+//
 // The editor is made as the plug-in's: the standalone program's extra work (the
 // input check every 24th tick) needs its device holder, which a benchmark lacks.
 //
 // Runs in the temporary HOME of CORVANA_BENCH_MAIN with the fixture bundles
 // copied into its user pedal folder.
 
+#include <atomic>
+#include <chrono>
 #include <dlfcn.h>
 #include <memory>
+#include <thread>
 
 #include "PrincipalBench.h"
 #include "engine/CorvanaProcessor.h"
 #include "stage/CorvanaEditor.h"
+#include "stage/PainelMidi.h"
+#include "support/VigiaRepintura.h"
 
 namespace
 {
@@ -336,6 +359,137 @@ namespace
     }
 }
 
+namespace
+{
+    /** Two seconds of an expression pedal on CC 11 (two messages every 10 ms,
+        bound to nothing: the pedal drives a plug-in that takes MIDI itself) into
+        the editor on screen, MIDI panel open over the full board. The presets
+        were saved long before (the folder's time is a day old). */
+    void BM_FluxoMidiPainelAberto (benchmark::State& estado)
+    {
+        Palco palco;
+        auto& p = *palco.processador;
+        const auto pasta = CorvanaProcessor::pastaPresets();
+        pasta.createDirectory();
+
+        for (int i = 0; i < 12; ++i)
+            pasta.getChildFile ("Preset " + juce::String (i) + ".corvset").replaceWithText ("<Corvana/>");
+
+        pasta.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (24));
+
+        auto& editor = *palco.editor;
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        editor.abrirPainelMidi();
+        auto* mm = juce::MessageManager::getInstance();
+        mm->runDispatchLoopUntil (800);   // the board settles and is painted once
+
+        // Counts the dispatcher's MIDI notices: one per 10 ms tick that found messages.
+        struct ContaAvisos : CorvanaProcessor::Ouvinte
+        {
+            void boardMudou() override {}
+            void vagaRemovida (Slot*) override {}
+            void midiMudou() override { ++avisos; }
+            int avisos = 0;
+        } contaAvisos;
+        p.ouvintes.add (&contaAvisos);
+
+        const auto board = VigiaRepintura::vigiar (editor.boardView);
+        const auto strip = VigiaRepintura::vigiar (editor.cadeiaStrip);
+        mm->runDispatchLoopUntil (200);   // the repaint that attaching the watches asks for
+        auto& painel = *editor.painelMidi;
+        constexpr int lotes = 200;
+
+        // 2 s of the audio thread (a block every 10 ms, with the pedal's two
+        // messages when comMidi) while a probe posts a message every
+        // millisecond and times it from post to run; returns the longest wait.
+        const auto rodar = [&] (bool comMidi)
+        {
+            std::atomic<bool> fim { false };
+            std::atomic<double> maiorParadaMs { 0.0 };
+            const auto agoraMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
+            std::thread audio ([&]
+            {
+                juce::AudioBuffer<float> bloco (2, 256);
+                auto proximo = std::chrono::steady_clock::now();
+
+                for (int i = 0; i < lotes; ++i)
+                {
+                    juce::MidiBuffer midi;
+
+                    if (comMidi)
+                    {
+                        midi.addEvent (juce::MidiMessage::controllerEvent (1, 11, (i * 3) % 128), 10);
+                        midi.addEvent (juce::MidiMessage::controllerEvent (1, 11, (i * 3 + 1) % 128), 200);
+                    }
+
+                    bloco.clear();
+                    p.processBlock (bloco, midi);
+                    proximo += std::chrono::milliseconds (10);
+                    std::this_thread::sleep_until (proximo);
+                }
+
+                fim = true;
+            });
+
+            std::thread sonda ([&]
+            {
+                while (! fim)
+                {
+                    const auto postado = agoraMs();
+                    juce::MessageManager::callAsync ([postado, &maiorParadaMs, agoraMs]
+                    {
+                        const auto atraso = agoraMs() - postado;
+                        auto atual = maiorParadaMs.load();
+                        while (atraso > atual && ! maiorParadaMs.compare_exchange_weak (atual, atraso)) {}
+                    });
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                }
+            });
+
+            while (! fim)
+                mm->runDispatchLoopUntil (20);
+
+            audio.join();
+            sonda.join();
+            mm->runDispatchLoopUntil (50);   // the last notices and probes
+            return maiorParadaMs.load();
+        };
+
+        for (auto _ : estado)
+        {
+            // The same two seconds without MIDI first: what the loaded machine
+            // and the editor's own timer cost the message thread anyway.
+            const auto paradaSemMidi = rodar (false);
+
+            board->zerar();
+            strip->zerar();
+            const auto listagensAntes = painel.listagens;
+            contaAvisos.avisos = 0;
+            const auto paradaComMidi = rodar (true);
+
+            const auto area = (double) editor.boardView.getWidth() * (double) editor.boardView.getHeight();
+            estado.counters["lotes"] = lotes;
+            estado.counters["avisos_midi"] = contaAvisos.avisos;
+            estado.counters["listagens"] = painel.listagens - listagensAntes;
+            estado.counters["pedidos_board"] = board->pedidos;
+            estado.counters["pinturas_board"] = board->pinturas;
+            estado.counters["boards_pintados"] = area > 0.0 ? board->pixelsPintados / area : 0.0;
+            estado.counters["pedidos_strip"] = strip->pedidos;
+            estado.counters["maior_parada_ms"] = paradaComMidi;
+            estado.counters["maior_parada_sem_midi_ms"] = paradaSemMidi;
+            estado.counters["prazo_ms"] = 5.0;
+        }
+
+        p.ouvintes.remove (&contaAvisos);
+        VigiaRepintura::largar (editor.boardView);
+        VigiaRepintura::largar (editor.cadeiaStrip);
+        editor.removeFromDesktop();
+    }
+}
+
+BENCHMARK (BM_FluxoMidiPainelAberto)->Unit (benchmark::kMillisecond)->Iterations (1)->UseRealTime();
 BENCHMARK (BM_PintarCanvasCacheQuente)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PintarCanvasRedimensionando)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PintarCanvasArrastando)->Unit (benchmark::kMillisecond);

@@ -11,7 +11,7 @@ pacotes=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth
-    fonts-open-sans imagemagick xdotool
+    fonts-open-sans fonts-dejavu-extra imagemagick xdotool
     jackd2
 )
 

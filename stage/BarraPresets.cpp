@@ -50,6 +50,11 @@ void BarraPresets::mouseMove (const juce::MouseEvent&)
     repaint();
 }
 
+void BarraPresets::mouseExit (const juce::MouseEvent&)
+{
+    repaint();
+}
+
 void BarraPresets::mouseDown (const juce::MouseEvent& e)
 {
     if (caixaPreset.contains (e.getPosition()))
@@ -98,7 +103,7 @@ void BarraPresets::paint (juce::Graphics& g)
     else
     {
         g.setColour (juce::Colour (Cores::textoApagado));
-        g.setFont (juce::Font (13.5f, juce::Font::italic));
+        g.setFont (VisualStompara::italicoPara (*this, 13.5f));
     }
 
     g.drawFittedText (textoNome(), linhaNome, juce::Justification::centredLeft, 1);

@@ -45,6 +45,8 @@ public:
 
     //==============================================================================
     void mouseMove (const juce::MouseEvent&) override;
+    /** Repaints, so the box's hover outline goes with the pointer. */
+    void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;

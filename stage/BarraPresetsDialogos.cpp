@@ -102,6 +102,15 @@ void BarraPresets::abrirDialogoSalvar()
         if (seguro != nullptr)
             seguro->aoFecharDialogoSalvar (resultado, d);
     });
+
+    // The dialog's own focus goes to its first button, where typing is lost:
+    // the name takes the keys, all of it selected so what is typed replaces it.
+    if (dialogo != nullptr)
+        if (auto* campo = dialogo->getTextEditor ("nome"))
+        {
+            campo->grabKeyboardFocus();
+            campo->selectAll();
+        }
 }
 
 void BarraPresets::aoFecharDialogoSalvar (int resultado, juce::AlertWindow* dialogoSalvar)

@@ -1,5 +1,6 @@
 #include "BoardView.h"
 #include "DesenhoComum.h"
+#include "VisualStompara.h"
 #include "engine/CorvanaProcessor.h"
 
 namespace
@@ -244,7 +245,7 @@ void BoardView::desenharVagaAmp (juce::Graphics& g, int s)
     g.setColour (textoApagado);
     g.setFont (juce::Font (12.5f));
     g.drawFittedText (linha1, arredondado (x, caixa.getY() + c / 2.0f, w, 18.0f), juce::Justification::centred, 1);
-    g.setFont (juce::Font (11.0f, juce::Font::italic));
+    g.setFont (VisualStompara::italicoPara (*this, 11.0f));
     g.drawFittedText (linha2, arredondado (x, caixa.getY() + c / 2.0f + 18.0f, w, 16.0f), juce::Justification::centred, 1);
 
     if (destacado)

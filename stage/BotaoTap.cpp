@@ -34,6 +34,19 @@ void BotaoTap::atualizarLed()
     }
 }
 
+void BotaoTap::atualizar()
+{
+    const auto periodo = processador.periodoTapMs;
+    const auto aprendendo = processador.alvoAprendizado == "tap";
+
+    if (periodo == periodoMostrado && aprendendo == aprendendoMostrado)
+        return;
+
+    periodoMostrado = periodo;
+    aprendendoMostrado = aprendendo;
+    repaint();
+}
+
 juce::PopupMenu BotaoTap::criarMenu()
 {
     juce::PopupMenu menu;

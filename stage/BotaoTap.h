@@ -22,6 +22,10 @@ public:
         90 ms of every beat counted from the last tap) and repaints on a change. */
     void atualizarLed();
 
+    /** Repaints when what the button shows of the processor changed: the
+        tempo line or the learn outline. */
+    void atualizar();
+
     /** The right-click menu: 1 "MIDI: aprender o tap", and 2 "MIDI: esquecer (…)"
         naming the trigger of the first "tap" binding, when there is one. */
     juce::PopupMenu criarMenu();
@@ -44,5 +48,7 @@ public:
     bool aceso = false;            ///< the beat light is lit; changed only by atualizarLed
 
 private:
+    float periodoMostrado = 0.0f;    ///< the tap period last shown, ms
+    bool aprendendoMostrado = false; ///< the learn outline last shown
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BotaoTap)
 };

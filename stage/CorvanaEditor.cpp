@@ -177,7 +177,10 @@ void CorvanaEditor::resized()
     if (pedalAberto != nullptr)
         pedalAberto->setBounds (l.pagina);
     if (painelMidi != nullptr)
+    {
         painelMidi->setBounds (l.pagina);
+        atualizarFundoPainel();
+    }
 
     avisoMidi.setBounds (l.avisoMidi);
     avisoEntrada.setBounds (l.avisoEntrada);

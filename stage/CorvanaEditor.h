@@ -164,6 +164,7 @@ public:
     juce::Rectangle<int> medidorEntrada; ///< input meter bar, set by the layout
     juce::Rectangle<int> medidorSaida;   ///< output meter bar, set by the layout
     juce::uint64 assinaturaPedais = 0;  ///< last on/off signature of the slots
+    juce::String alvoNoAviso;           ///< the learn target the banner last showed; empty while hidden
 
     /** Shows the children's tooltips; made last so it sits above them. */
     std::unique_ptr<juce::TooltipWindow> dicas;
@@ -188,6 +189,7 @@ private:
     bool ehStandalone() const noexcept;
     void pararAprendizado();
     void ouvirTeclasDaJanela();
+    void atualizarFundoPainel();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvanaEditor)
 };

@@ -166,6 +166,33 @@ void CorvanaEditor::boardMudou()
     cadeiaStrip.calcularCaixas();
     cadeiaStrip.repaint();
     repaint();
+
+    if (painelMidi != nullptr)
+    {
+        // Under the panel nobody sees the glide: the cards go straight to
+        // their places, and the panel shows the board as it now is.
+        boardView.posicionarCartoes (false);
+        atualizarFundoPainel();
+    }
+}
+
+void CorvanaEditor::atualizarFundoPainel()
+{
+    if (painelMidi == nullptr)
+        return;
+
+    const auto area = painelMidi->getBounds();
+
+    if (area.isEmpty() || ! boardView.getBounds().contains (area))
+    {
+        painelMidi->definirFundo ({});
+        return;
+    }
+
+    // The board is drawn once into the panel's backdrop: with the panel opaque,
+    // a repaint of the panel (its last-message line follows every MIDI
+    // message) no longer paints the whole board below it.
+    painelMidi->definirFundo (boardView.createComponentSnapshot (boardView.getLocalArea (this, area), true, 1.0f));
 }
 
 void CorvanaEditor::vagaRemovida (Slot* vaga)
@@ -181,19 +208,23 @@ void CorvanaEditor::vagaRemovida (Slot* vaga)
 
 void CorvanaEditor::midiMudou()
 {
-    botaoTap.repaint();
+    // A foot controller sends a notice every few milliseconds: each part
+    // repaints only what it shows that changed. The board and the strip show
+    // nothing of the MIDI state (a MIDI action that changes the board sends a
+    // board notice of its own).
+    botaoTap.atualizar();
 
     if (painelMidi != nullptr)
         painelMidi->atualizar();
 
-    const auto aprendendo = processador.alvoAprendizado.isNotEmpty();
+    const auto mostrar = processador.alvoAprendizado.isNotEmpty() && painelMidi == nullptr;
 
-    if (aprendendo != avisoMidi.isVisible() || aprendendo)
+    if (mostrar != avisoMidi.isVisible() || (mostrar && processador.alvoAprendizado != alvoNoAviso))
     {
-        avisoMidi.setVisible (aprendendo && painelMidi == nullptr);
+        avisoMidi.setVisible (mostrar);
         avisoMidi.toFront (false);
         avisoMidi.repaint();
     }
 
-    atualizarVistas();
+    alvoNoAviso = mostrar ? processador.alvoAprendizado : juce::String();
 }

@@ -145,14 +145,24 @@ bool CorvanaEditor::keyPressed (const juce::KeyPress& tecla)
     const auto codigo = tecla.getKeyCode();
     const auto mods = tecla.getModifiers().withoutMouseButtons();
 
+    // A modal dialog (a preset dialog, a menu) passes the keys it does not use
+    // up to the window: the window must not change beneath it.
+    const auto telaCheiaLivre = juce::Component::getCurrentlyModalComponent() == nullptr;
+
     if ((codigo == 'f' || codigo == 'F') && mods == juce::ModifierKeys (juce::ModifierKeys::ctrlModifier))
     {
+        if (! telaCheiaLivre)
+            return false;
+
         alternarTelaCheia();
         return true;
     }
 
     if (codigo == juce::KeyPress::F11Key)
     {
+        if (! telaCheiaLivre)
+            return false;
+
         alternarTelaCheia();
         return true;
     }

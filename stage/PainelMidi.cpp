@@ -63,9 +63,12 @@ PainelMidi::~PainelMidi()
 
 void PainelMidi::atualizar()
 {
-    const auto presets = CorvanaProcessor::listarPresets();
+    bool reconstruir = processador.catalogo.pedais.size() != pedaisVistos;
 
-    if (presets.size() != presetsVistos || processador.catalogo.pedais.size() != pedaisVistos)
+    if (! reconstruir && presetsPodemTerMudado())
+        reconstruir = listarPresets().size() != presetsVistos;
+
+    if (reconstruir)
         montarLinhas();
 
     const auto& mapa = processador.mapaMidi;
@@ -81,7 +84,42 @@ void PainelMidi::atualizar()
     for (auto* linha : linhas)
         linha->atualizar();
 
-    repaint();
+    const auto mensagem = textoUltimaMensagem();
+
+    if (reconstruir)
+        repaint();
+    else if (mensagem != mensagemMostrada)
+        repaint (areaUltimaMensagem());
+
+    mensagemMostrada = mensagem;
+}
+
+const juce::Array<juce::File>& PainelMidi::listarPresets()
+{
+    // The time is read before the list, so a file added meanwhile shows as a
+    // later time at the next look.
+    const auto agora = juce::Time::currentTimeMillis();
+    carimboPasta = CorvanaProcessor::pastaPresets().getLastModificationTime().toMilliseconds();
+    presetsListados = CorvanaProcessor::listarPresets();
+    ++listagens;
+
+    // Some file systems keep folder times in whole seconds: a change in the
+    // same second as this listing could leave the time as it is, so the list
+    // is trusted only when the folder's time is from an earlier second.
+    listagemConfiavel = carimboPasta / 1000 < agora / 1000;
+    return presetsListados;
+}
+
+bool PainelMidi::presetsPodemTerMudado() const
+{
+    return ! listagemConfiavel
+        || CorvanaProcessor::pastaPresets().getLastModificationTime().toMilliseconds() != carimboPasta;
+}
+
+juce::Rectangle<int> PainelMidi::areaUltimaMensagem() const
+{
+    const auto cartao = retanguloCartao (getWidth(), getHeight());
+    return { cartao.getX() + 16, 68, juce::jmax (cartao.getWidth() - 32, 0), 20 };
 }
 
 juce::Rectangle<int> PainelMidi::retanguloCartao (int largura, int altura)
@@ -120,8 +158,52 @@ void PainelMidi::mouseDown (const juce::MouseEvent& e)
         onFechar();
 }
 
+void PainelMidi::definirFundo (const juce::Image& imagem)
+{
+    fundo = imagem;
+    setOpaque (fundo.isValid());
+    quadro = {};
+    repaint();
+}
+
 void PainelMidi::paint (juce::Graphics& g)
 {
+    // Only the last-message line follows the MIDI stream: the rest changes
+    // with the size, the backdrop or the rows, and is drawn from an image.
+    const auto escala = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int w = juce::jmax (1, juce::roundToInt ((float) getWidth() * escala));
+    const int h = juce::jmax (1, juce::roundToInt ((float) getHeight() * escala));
+
+    juce::StringArray comMidi;
+
+    for (const auto& ficha : processador.catalogo.pedais)
+        if (ficha.midi)
+            comMidi.add (ficha.nome);
+
+    const auto nota = textoNotaPedaisMidi (comMidi);
+
+    if (! quadro.isValid() || quadro.getWidth() != w || quadro.getHeight() != h || nota != notaNoQuadro)
+    {
+        notaNoQuadro = nota;
+        quadro = juce::Image (juce::Image::ARGB, w, h, true);
+        juce::Graphics gq (quadro);
+        gq.addTransform (juce::AffineTransform::scale ((float) w / (float) juce::jmax (1, getWidth()),
+                                                       (float) h / (float) juce::jmax (1, getHeight())));
+        desenharQuadro (gq);
+    }
+
+    g.drawImage (quadro, getLocalBounds().toFloat());
+
+    g.setColour (juce::Colour (corApagada));
+    g.setFont (juce::Font (12.0f));
+    g.drawText (textoUltimaMensagem(), areaUltimaMensagem(), juce::Justification::centredLeft, true);
+}
+
+void PainelMidi::desenharQuadro (juce::Graphics& g)
+{
+    if (fundo.isValid())
+        g.drawImage (fundo, getLocalBounds().toFloat());
+
     const auto cartao = retanguloCartao (getWidth(), getHeight());
     const auto cartaoF = cartao.toFloat();
     const int larguraInterna = juce::jmax (cartao.getWidth() - 32, 0);
@@ -143,20 +225,11 @@ void PainelMidi::paint (juce::Graphics& g)
     g.drawText ("MIDI", juce::Rectangle<int> (cartao.getX(), 16, cartao.getWidth(), 48), juce::Justification::centred, false);
 
     g.setColour (juce::Colour (corApagada));
-    g.setFont (juce::Font (12.0f));
-    g.drawText (textoUltimaMensagem(),
-                juce::Rectangle<int> (cartao.getX() + 16, 68, larguraInterna, 20), juce::Justification::centredLeft, true);
 
-    juce::StringArray comMidi;
-
-    for (const auto& ficha : processador.catalogo.pedais)
-        if (ficha.midi)
-            comMidi.add (ficha.nome);
-
-    if (! comMidi.isEmpty())
+    if (notaNoQuadro.isNotEmpty())
     {
         g.setFont (juce::Font (11.5f));
-        g.drawFittedText (textoNotaPedaisMidi (comMidi), areaNota.reduced (2), juce::Justification::centredLeft, 2);
+        g.drawFittedText (notaNoQuadro, areaNota.reduced (2), juce::Justification::centredLeft, 2);
     }
 
     g.setFont (juce::Font (11.0f));
@@ -170,6 +243,7 @@ void PainelMidi::paint (juce::Graphics& g)
 
 void PainelMidi::resized()
 {
+    quadro = {};
     const auto cartao = retanguloCartao (getWidth(), getHeight());
     const int m = cartao.getX();
 

@@ -43,7 +43,8 @@ public:
         Linha (PainelMidi& painel, const juce::String& acao, const juce::String& rotulo);
         ~Linha() override;
 
-        /** Shows the key's current binding and learn state. */
+        /** Shows the key's current binding and learn state; repaints only when
+            what the row shows changed. */
         void atualizar();
 
         void paint (juce::Graphics&) override;
@@ -61,6 +62,7 @@ public:
         juce::ComboBox comboModo;        ///< toggle or follow; a child only when temCaixaModo
 
     private:
+        juce::String mostrado;           ///< the binding and learn state last shown
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Linha)
     };
 
@@ -70,7 +72,9 @@ public:
 
     /** Brings the panel up to date with the processor: rebuilds the rows when the
         number of presets or of catalogue pedals changed, shows the program-change
-        settings and refreshes every row. */
+        settings and refreshes every row. The presets folder is listed only when
+        it can have changed since the last listing, and only what changed is
+        repainted (a foot controller sends a notice every few milliseconds). */
     void atualizar();
 
     /** Rebuilds the list: the four section headers with their rows (fixed board
@@ -96,6 +100,15 @@ public:
         last MIDI message, or "nenhuma ainda" before the first one. */
     juce::String textoUltimaMensagem() const;
 
+    /** Where paint writes the last-message line, in the panel's coordinates. */
+    juce::Rectangle<int> areaUltimaMensagem() const;
+
+    /** The stage below the panel, as an image of the panel's size, drawn under
+        the dimming. With one the panel is opaque, so what lies below is not
+        painted again while the panel is open; an empty image makes the panel
+        see-through. */
+    void definirFundo (const juce::Image& imagem);
+
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -113,6 +126,7 @@ public:
     juce::int32 presetsVistos = -1;      ///< presets listed at the last rebuild
     juce::int32 pedaisVistos = -1;       ///< catalogue pedals at the last rebuild
     juce::Rectangle<int> areaNota;       ///< where the note on pedals with MIDI goes; set by resized
+    int listagens = 0;                   ///< times the presets folder was listed (for tests and benchmarks)
 
 private:
     /** Rows whose button or box callback is running. A refresh from inside one
@@ -120,6 +134,24 @@ private:
         rebuild the list; the old rows are then deleted from a later message
         instead of under their own callback. */
     int chamadasDeLinha = 0;
+
+    /** Lists the presets folder, keeping the list and the folder's time. */
+    const juce::Array<juce::File>& listarPresets();
+
+    /** Whether the folder can hold other files than at the last listing. */
+    bool presetsPodemTerMudado() const;
+
+    juce::Array<juce::File> presetsListados;  ///< the last listing
+    juce::int64 carimboPasta = 0;             ///< the folder's modification time at that listing, ms
+    bool listagemConfiavel = false;           ///< a later change is sure to change carimboPasta
+    juce::String mensagemMostrada;            ///< the last-message line last painted
+
+    /** Paints all but the last-message line (into quadro). */
+    void desenharQuadro (juce::Graphics&);
+
+    juce::Image fundo;                        ///< the stage below; empty = see-through
+    juce::Image quadro;                       ///< all but the last-message line; empty = to be drawn
+    juce::String notaNoQuadro;                ///< the note on pedals with MIDI that quadro shows
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PainelMidi)
 };

@@ -54,7 +54,7 @@ void PainelMidi::montarLinhas()
     for (const auto& ficha : processador.catalogo.pedais)
         adicionarLinha ("pedal:" + ficha.id);
 
-    const auto presets = CorvanaProcessor::listarPresets();
+    const auto presets = presetsPodemTerMudado() ? listarPresets() : presetsListados;
 
     adicionarCabecalho (juce::String::fromUTF8 ("PRESETS (um botão para cada preset)"));
     for (const auto& arquivo : presets)
@@ -158,7 +158,16 @@ void PainelMidi::Linha::atualizar()
         comboModo.setEnabled (ligacao != nullptr);
     }
 
-    repaint();
+    // The buttons and the box repaint themselves when they change; the row's
+    // own paint shows the bound message and the learn state.
+    const auto agora = juce::String (aprendendo ? "1" : "0")
+                     + (ligacao != nullptr ? ligacao->gatilho.descrever() + (ligacao->seguir ? "+" : "") : juce::String());
+
+    if (agora != mostrado)
+    {
+        mostrado = agora;
+        repaint();
+    }
 }
 
 void PainelMidi::Linha::resized()

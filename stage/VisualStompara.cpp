@@ -17,6 +17,11 @@ VisualStompara::VisualStompara()
                                                            (size_t) FontesCorvana::OpenSansItalic_ttfSize);
     tipoCondensadoNegrito = juce::Typeface::createSystemTypefaceFor (FontesCorvana::OpenSansCondBold_ttf,
                                                                      (size_t) FontesCorvana::OpenSansCondBold_ttfSize);
+
+    // The default sans on Linux, DejaVu Sans, calls its slanted face "Oblique";
+    // the framework asks for "Italic" and draws the upright face instead.
+    tipoObliquo = juce::Typeface::createSystemTypefaceFor (FontesCorvana::DejaVuSansOblique_ttf,
+                                                           (size_t) FontesCorvana::DejaVuSansOblique_ttfSize);
 }
 
 juce::Font VisualStompara::fonte (const juce::String& familia, const juce::String& estilo, float altura) const
@@ -28,6 +33,22 @@ juce::Font VisualStompara::fonte (const juce::String& familia, const juce::Strin
         return juce::Font (tipoCondensadoNegrito).withHeight (altura);
 
     return juce::Font (familia, estilo, altura);
+}
+
+juce::Font VisualStompara::italico (float altura) const
+{
+    if (tipoObliquo != nullptr)
+        return juce::Font (tipoObliquo).withHeight (altura);
+
+    return juce::Font (altura, juce::Font::italic);
+}
+
+juce::Font VisualStompara::italicoPara (juce::Component& componente, float altura)
+{
+    if (auto* visual = dynamic_cast<VisualStompara*> (&componente.getLookAndFeel()))
+        return visual->italico (altura);
+
+    return juce::Font (altura, juce::Font::italic);
 }
 
 void VisualStompara::drawButtonBackground (juce::Graphics& g, juce::Button& botao, const juce::Colour&,

@@ -50,8 +50,20 @@ public:
         else is the framework's own font of that name. */
     juce::Font fonte (const juce::String& familia, const juce::String& estilo, float altura) const;
 
+    /** The default typeface's italic at this height in pixels, as the stage's
+        italic texts use it: the embedded DejaVu Sans Oblique, the slanted face
+        of the default sans, whose metrics match the upright face's. */
+    juce::Font italico (float altura) const;
+
+    /** italico() of the look and feel that draws the component; the
+        framework's italic when that is not a VisualStompara. */
+    static juce::Font italicoPara (juce::Component&, float altura);
+
     /** The embedded stand-ins (never null once constructed). */
     juce::Typeface::Ptr tipoItalico, tipoCondensadoNegrito;
+
+    /** The default sans's slanted face, embedded (never null once constructed). */
+    juce::Typeface::Ptr tipoObliquo;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VisualStompara)

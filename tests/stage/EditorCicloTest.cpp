@@ -1,16 +1,39 @@
+#include <thread>
 #include "stage/AjudaPalco.h"
+#include "support/FixturesPedais.h"
 #include "stage/EditorAtivo.h"
 
 TEST (EditorCiclo, EstadoPendenteAplicadoAntesDasVistas)
 {
-    // The processor's constructor leaves an asynchronous update pending.
-    auto p = palco::processadorPlugin();
-    ASSERT_FALSE (p->primeiraAtualizacaoFeita);
-    ASSERT_TRUE (p->isUpdatePending());
+    for (auto* f : { "Ganho", "Inversor" })
+        ASSERT_TRUE (FixturesPedais::instalarFixture (f).isDirectory()) << f;
 
+    juce::MemoryBlock estado;
+    {
+        auto origem = palco::processadorPlugin();
+        origem->adicionarPedal ("ganho", 0);
+        origem->adicionarPedal ("inversor", 1);
+        origem->getStateInformation (estado);
+    }
+
+    // A host restores its session on its own thread just before it opens the
+    // editor: the state waits for the message thread.
+    auto p = palco::processadorPlugin();
+    std::thread ([&] { p->setStateInformation (estado.getData(), (int) estado.getSize()); }).join();
+    ASSERT_TRUE (p->isUpdatePending());
+    ASSERT_TRUE (p->cadeia.empty());
+
+    // No message runs between here and the checks: what the views show, they
+    // took from the board as restored when they were built.
     CorvanaEditor editor (*p);
     EXPECT_TRUE (p->primeiraAtualizacaoFeita);
     EXPECT_FALSE (p->isUpdatePending());
+    ASSERT_EQ (p->cadeia.size(), 2u);
+
+    ASSERT_EQ (editor.boardView.cartoes.size(), 2u);
+    ASSERT_EQ (editor.cadeiaStrip.caixas.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ (editor.boardView.cartoes[i].vaga, p->cadeia[i].get()) << i;
 }
 
 TEST (EditorCiclo, FilhosNaOrdemDeEmpilhamentoEVisibilidade)
@@ -153,12 +176,40 @@ TEST (EditorCiclo, PintaEmQualquerTamanho)
     auto p = palco::processadorPlugin();
     CorvanaEditor e (*p);
 
+    // Down to a header cut short and up to the largest size: every pixel is
+    // covered, the header ends in its black line, and the title and a full
+    // input meter are drawn where the layout put them.
     for (const auto& [W, H] : { std::pair { 1280, 800 }, { 1060, 660 }, { 1060, 40 }, { 3200, 2200 } })
     {
         SCOPED_TRACE (juce::String (W) + "x" + juce::String (H));
         e.setBounds (0, 0, W, H);
         e.nivelEntrada = 1.0f;
         const auto imagem = e.createComponentSnapshot (e.getLocalBounds());
-        EXPECT_EQ (imagem.getWidth(), W);
+        ASSERT_EQ (imagem.getWidth(), W);
+        ASSERT_EQ (imagem.getHeight(), H);
+
+        for (const auto& canto : { juce::Point<int> (0, 0), { W - 1, 0 }, { 0, H - 1 }, { W - 1, H - 1 } })
+            EXPECT_EQ (imagem.getPixelAt (canto.x, canto.y).getAlpha(), 255) << canto.toString();
+
+        const auto h = juce::jmin (H, 54);
+        EXPECT_EQ (imagem.getPixelAt (W / 2, h - 1), juce::Colours::black);
+
+        int ambar = 0, claro = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 18; x < 180; ++x)
+            {
+                const auto c = imagem.getPixelAt (x, y);
+                ambar += (x < 44 && c.getRed() > 140 && c.getRed() > c.getBlue() + 70) ? 1 : 0;
+                claro += (x >= 44 && c.getBrightness() > 0.7f) ? 1 : 0;
+            }
+        EXPECT_GT (ambar, 10) << "the lead word";
+        EXPECT_GT (claro, 60) << "STOMPARA";
+
+        const auto m = e.medidorEntrada;
+        ASSERT_FALSE (m.isEmpty());
+        const auto inicio = imagem.getPixelAt (m.getX() + 3, m.getCentreY());
+        const auto fim = imagem.getPixelAt (m.getRight() - 3, m.getCentreY());
+        EXPECT_GT (inicio.getGreen(), inicio.getRed()) << "green at the bar's foot: " << inicio.toDisplayString (true);
+        EXPECT_GT (fim.getRed(), 2 * fim.getGreen()) << "red at its tip: " << fim.toDisplayString (true);
     }
 }

@@ -95,21 +95,44 @@ TEST (LayoutPalco, PaginasEAvisosCobremOBoardSobOCabecalhoEAStrip)
 
 TEST (LayoutPalco, LeituraDoGanhoEntraNaAreaRepintadaPeloTimer)
 {
-    // The "x.x dB" readout is painted above each bar; the timer's repaint
-    // region must hold it, or a knob turned by the host shows a stale value.
-    for (const bool telaCheia : { false, true })
-    {
-        const auto l = calcularLayoutPalco (1280, 800, telaCheia);
-        const auto regiao = regiaoMedidores (l.medidorEntrada, l.medidorSaida);
+    if (! palco::temTela()) GTEST_SKIP() << "the repaint needs a window on screen";
 
-        for (const auto& m : { l.medidorEntrada, l.medidorSaida })
-        {
-            EXPECT_TRUE (regiao.contains (m));
-            EXPECT_TRUE (regiao.contains (caixaLeituraMedidor (m)));
-        }
+    /** The editor, noting the area of every paint that reaches the screen. */
+    struct EditorVigiado : CorvanaEditor
+    {
+        using CorvanaEditor::CorvanaEditor;
+        void paint (juce::Graphics& g) override { pintado = pintado.getUnion (g.getClipBounds()); CorvanaEditor::paint (g); }
+        juce::Rectangle<int> pintado;
+    };
+
+    auto p = palco::processadorPlugin();
+    EditorVigiado editor (*p);
+    editor.stopTimer();
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    AmbienteTeste::bombearMensagens (300);
+
+    // The host moves both gains: the knobs follow, repainting themselves.
+    ajuda::definir (*p, "entrada", -12.5f);
+    ajuda::definir (*p, "saida", 3.0f);
+    AmbienteTeste::bombearMensagens (150);
+    ASSERT_DOUBLE_EQ (editor.knobEntrada.getValue(), -12.5);
+
+    // The "x.x dB" readout is painted above each bar: one tick must repaint it,
+    // or the header shows a stale gain.
+    editor.pintado = {};
+    editor.timerCallback();
+    AmbienteTeste::bombearMensagens (150);
+
+    for (const auto& m : { editor.medidorEntrada, editor.medidorSaida })
+    {
+        SCOPED_TRACE (m.toString());
+        EXPECT_TRUE (editor.pintado.contains (m)) << editor.pintado.toString();
+        EXPECT_TRUE (editor.pintado.contains (juce::Rectangle<int> (m.getX(), m.getY() - 18, m.getWidth(), 14))) << editor.pintado.toString();
     }
 
     EXPECT_TRUE (regiaoMedidores ({}, {}).isEmpty());
+    editor.removeFromDesktop();
 }
 
 TEST (LayoutPalco, OEditorPoeOsFilhosNosLimitesDoLayout)
