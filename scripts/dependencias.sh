@@ -10,7 +10,7 @@ pacotes=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth
+    xvfb xauth procps
     fonts-open-sans fonts-dejavu-extra imagemagick xdotool
     jackd2
 )

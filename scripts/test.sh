@@ -50,6 +50,11 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir "$asan" -j "$nucleos" --output-on-failure --timeout 600 -R "^($suites)\."
+# A hosted fixture's own JUCE asks /usr/bin/gsettings for the desktop theme
+# through fork and exec; under the sanitizer the forked child can deadlock in the
+# sanitizer's allocator before exec and spin on after its test has passed. End
+# any such leftover before the next stage.
+pkill -9 -f "^$asan/tests/corvana_testes_" || true
 
 # Windows deliverables: cross-built with MinGW-w64 (Release, linked -static) and
 # smoke-run under Wine with Xvfb: import check, standalone start and clean quit,
