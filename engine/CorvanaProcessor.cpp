@@ -82,7 +82,7 @@ bool CorvanaProcessor::hasEditor() const                      { return true; }
 int CorvanaProcessor::getNumPrograms()                        { return 1; }
 int CorvanaProcessor::getCurrentProgram()                     { return 0; }
 void CorvanaProcessor::setCurrentProgram (int)                {}
-const juce::String CorvanaProcessor::getProgramName (int)     { return {}; }
+const juce::String CorvanaProcessor::getProgramName (int)     { return "Corvana"; }
 void CorvanaProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorParameter* CorvanaProcessor::getBypassParameter() const
