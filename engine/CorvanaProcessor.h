@@ -38,8 +38,9 @@
     slot over.
     travaRetrato (the audio thread's MIDI map snapshot) is taken alone;
     travaPendente guards only estadoPendente. Listeners are called only on the
-    message thread and never while travaCadeia is held; the message loop never
-    runs while travaCadeia is held.
+    message thread and never while travaCadeia is held; our code never runs the
+    message loop while travaCadeia is held (a hosted plug-in may: see
+    aplicarEstado).
 
     Every member is public: the stage reads and writes several of them directly.
     Each is tagged with who writes it and what guards it.
@@ -243,7 +244,13 @@ public:
         reusing every loaded plug-in whose identifier comes back, and moves
         remembered settings between the tree and the store. formaHost clears the
         store first. Takes travaCadeia; the caller must not hold it. Notifies the
-        listeners after releasing it. Message thread. */
+        listeners after releasing it. Message thread.
+
+        A hosted plug-in may run the message loop while it is created or loads
+        its settings. Nothing that loop delivers starts another application
+        inside this one: the MIDI dispatcher leaves its queue for a later tick, a
+        pending host state stays pending and its update runs again when this one
+        ends, and a preset load or empty board asked for meanwhile is refused. */
     void aplicarEstado (const juce::ValueTree& arvore, bool formaHost);
 
     /** Stores the current settings of every chain slot and filled amplifier
@@ -264,14 +271,15 @@ public:
     juce::MemoryBlock estadoDaVaga (const Slot& vaga);
 
     /** Empties the board (its settings go to the store first) and leaves no
-        preset current; gains, bypass and input mode stay. Message thread. */
+        preset current; gains, bypass and input mode stay. Does nothing while a
+        board application is running. Message thread. */
     void novoBoard();
 
     /** Loads a preset file: false, with nothing changed, when it is not a regular
         file under the size cap, is too deep, does not parse or its root is not
-        "Corvana" (any letter case). Sets the gains "entrada" and "saida", the
-        preset name (the file name without extension) and the load hash.
-        Message thread. */
+        "Corvana" (any letter case), or while a board application is running.
+        Sets the gains "entrada" and "saida", the preset name (the file name
+        without extension) and the load hash. Message thread. */
     bool carregarPreset (const juce::File& arquivo);
 
     /** Writes the current board as a preset under this name (trimmed, made a
@@ -368,6 +376,8 @@ public:
     juce::CriticalSection travaPendente;           ///< guards estadoPendente
     juce::ValueTree estadoPendente;                ///< restored host state waiting to be applied; travaPendente
     bool primeiraAtualizacaoFeita = false;         ///< message thread
+    bool aplicandoEstado = false;                  ///< aplicarEstado is running (a message loop may run inside it); message thread
+    bool atualizacaoAdiada = false;                ///< a pending host state waits for aplicarEstado to end; message thread
     bool preparado = false;                        ///< travaCadeia
     double taxaAmostragem = 48000.0;               ///< Hz; travaCadeia
     int tamanhoBloco = 512;                        ///< samples, at least 16 once prepared; travaCadeia
