@@ -208,7 +208,8 @@ public:
     // "Pedal" per chain slot, one "Amp" per filled amplifier slot and, in the host
     // form, the current preset and one "Gaveta" per remembered entry. Everything
     // read back from a host or a file goes through LeituraEstado (bounded sizes,
-    // depth and base-64, non-finite numbers as absent).
+    // depth and base-64, non-finite numbers as absent); what getStateInformation
+    // writes stays inside those bounds (EscritaEstado says what is left out).
     //
     // Host threads: setStateInformation replaces the parameters at once and
     // leaves the board pending for the message thread. getStateInformation

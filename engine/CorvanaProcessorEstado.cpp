@@ -1,4 +1,5 @@
 #include "CorvanaProcessor.h"
+#include "EscritaEstado.h"
 #include "LeituraEstado.h"
 
 namespace
@@ -201,7 +202,7 @@ void CorvanaProcessor::getStateInformation (juce::MemoryBlock& destino)
     }
 
     if (auto xml = arvore.createXml())
-        copyXmlToBinary (*xml, destino);
+        EscritaEstado::escrever (*xml, destino);
 }
 
 void CorvanaProcessor::setStateInformation (const void* dados, int tamanho)
