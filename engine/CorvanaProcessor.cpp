@@ -6,7 +6,7 @@ CorvanaProcessor::CorvanaProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Entrada", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Saida", juce::AudioChannelSet::stereo(), true)),
-      parametros (*this, nullptr, "PARAMS", criarLayoutParametros())
+      parametros (*this, nullptr, tipoParametros, criarLayoutParametros())
 {
     brutoEntrada = parametros.getRawParameterValue ("entrada");
     brutoSaida = parametros.getRawParameterValue ("saida");

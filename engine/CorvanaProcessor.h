@@ -81,6 +81,11 @@ public:
     /** The four automatable parameters, in host order. */
     static juce::AudioProcessorValueTreeState::ParameterLayout criarLayoutParametros();
 
+    /** The type of the parameters' state tree. parametros.state itself is replaced
+        by setStateInformation on a host thread under the parameters' own lock, so
+        code that only needs its type reads this. */
+    static constexpr const char* tipoParametros = "PARAMS";
+
     //==============================================================================
     // juce::AudioProcessor
     const juce::String getName() const override;

@@ -134,7 +134,7 @@ bool CorvanaProcessor::carregarPreset (const juce::File& arquivo)
     guardarNaGaveta();
     aplicarEstado (arvore, false);
 
-    const auto params = arvore.getChildWithName (parametros.state.getType());
+    const auto params = arvore.getChildWithName (juce::Identifier (tipoParametros));
 
     for (const auto& filho : params)
     {
