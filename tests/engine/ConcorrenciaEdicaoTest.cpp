@@ -187,16 +187,28 @@ namespace
         }
     }
 
-    /** The host: hands the processor one of the saved host states every second
-        or two, from its own thread, as a DAW does when a project or an undo step
-        is loaded while the transport runs. */
+    /** Host states the host thread hands over in one run, spread over the edits. */
+    constexpr int estadosPorRodada = 40;
+
+    /** The host: hands the processor one of the saved host states from its own
+        thread each time the edits have gone a stretch further, at a random moment
+        inside it, as a DAW does when a project or an undo step is loaded while the
+        transport runs. */
     void rodarHost (CorvanaProcessor& p, const std::vector<juce::MemoryBlock>& estados,
-                    std::atomic<bool>& parar, int& entregues)
+                    const std::atomic<int>& edicoesFeitas, std::atomic<bool>& parar, int& entregues)
     {
         juce::Random aleatorio (4242);
+        const int trecho = std::max (1, numeroEdicoes / estadosPorRodada);
 
         while (! parar.load (std::memory_order_relaxed))
         {
+            if (edicoesFeitas.load (std::memory_order_relaxed) < (entregues + 1) * trecho)
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                continue;
+            }
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (aleatorio.nextInt (20)));
             const auto& estado = estados[(size_t) aleatorio.nextInt ((int) estados.size())];
             p.setStateInformation (estado.getData(), (int) estado.getSize());
             ++entregues;
@@ -218,8 +230,6 @@ namespace
 
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
             }
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (1000 + aleatorio.nextInt (1000)));
         }
     }
 
@@ -308,7 +318,8 @@ TEST (Concorrencia, EdicoesAleatoriasComAudioRodando)
     p.definirAmp (1, "amp-direito");
     AmbienteTeste::bombearMensagens (2000);
     const size_t marca = medida.registrados.load (std::memory_order_acquire);
-    std::thread host ([&] { rodarHost (p, estadosHost, pararHost, estadosEntregues); });
+    std::atomic<int> edicoesFeitas { 0 };
+    std::thread host ([&] { rodarHost (p, estadosHost, edicoesFeitas, pararHost, estadosEntregues); });
     trocarProgramas = true;
 
     juce::Random aleatorio (20261221);
@@ -378,6 +389,8 @@ TEST (Concorrencia, EdicoesAleatoriasComAudioRodando)
         ++feitas[tipo];
         msPorTipo[tipo] += std::chrono::duration<double, std::milli> (Relogio::now() - inicioEdicao).count();
 
+        edicoesFeitas.store (e + 1, std::memory_order_relaxed);
+
         // The dispatcher and the pending host states run whenever the loop does.
         if (e % 25 == 0)
             AmbienteTeste::bombearMensagens (1);
@@ -431,7 +444,7 @@ TEST (Concorrencia, EdicoesAleatoriasComAudioRodando)
     EXPECT_GE (feitas[5], 10);
     EXPECT_GT (preenchidosNoReescan, 0);
     EXPECT_GE (feitas[7], 10);
-    EXPECT_GT (estadosEntregues, 10);
+    EXPECT_GE (estadosEntregues, estadosPorRodada * 3 / 4);
     EXPECT_GT (lotes.lotes, 10);
     EXPECT_EQ (medida.naoFinitos, 0);
 
