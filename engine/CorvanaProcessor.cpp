@@ -6,7 +6,7 @@ CorvanaProcessor::CorvanaProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Entrada", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Saida", juce::AudioChannelSet::stereo(), true)),
-      parametros (*this, nullptr, "PARAMS", criarLayoutParametros())
+      parametros (*this, nullptr, tipoParametros, criarLayoutParametros())
 {
     brutoEntrada = parametros.getRawParameterValue ("entrada");
     brutoSaida = parametros.getRawParameterValue ("saida");
@@ -93,7 +93,7 @@ bool CorvanaProcessor::hasEditor() const                      { return true; }
 int CorvanaProcessor::getNumPrograms()                        { return 1; }
 int CorvanaProcessor::getCurrentProgram()                     { return 0; }
 void CorvanaProcessor::setCurrentProgram (int)                {}
-const juce::String CorvanaProcessor::getProgramName (int)     { return {}; }
+const juce::String CorvanaProcessor::getProgramName (int)     { return "Corvana"; }
 void CorvanaProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorParameter* CorvanaProcessor::getBypassParameter() const

@@ -48,8 +48,8 @@
     travaRetrato (the audio thread's MIDI map snapshot) is taken alone;
     travaPendente guards only estadoPendente; travaUltimoEstado only
     ultimoEstado. Listeners are called only on the message thread and never
-    while travaCadeia is held; the message loop never runs while travaCadeia is
-    held.
+    while travaCadeia is held; our code never runs the message loop while
+    travaCadeia is held (a hosted plug-in may: see aplicarEstado).
 
     Latency. The host is told of the board's latency (informarLatencia) only
     after travaCadeia is released: in the VST3 plug-in JUCE calls the host back
@@ -114,6 +114,11 @@ public:
 
     /** The four automatable parameters, in host order. */
     static juce::AudioProcessorValueTreeState::ParameterLayout criarLayoutParametros();
+
+    /** The type of the parameters' state tree. parametros.state itself is replaced
+        by setStateInformation on a host thread under the parameters' own lock, so
+        code that only needs its type reads this. */
+    static constexpr const char* tipoParametros = "PARAMS";
 
     //==============================================================================
     // juce::AudioProcessor
@@ -261,7 +266,8 @@ public:
     // "Pedal" per chain slot, one "Amp" per filled amplifier slot and, in the host
     // form, the current preset and one "Gaveta" per remembered entry. Everything
     // read back from a host or a file goes through LeituraEstado (bounded sizes,
-    // depth and base-64, non-finite numbers as absent).
+    // depth and base-64, non-finite numbers as absent); what getStateInformation
+    // writes stays inside those bounds (EscritaEstado says what is left out).
     //
     // Host threads: setStateInformation replaces the parameters at once and
     // leaves the board pending for the message thread. getStateInformation
@@ -324,7 +330,13 @@ public:
         reusing every loaded plug-in whose identifier comes back, and moves
         remembered settings between the tree and the store. formaHost clears the
         store first. Takes travaCadeia; the caller must not hold it. Notifies the
-        listeners after releasing it. Message thread. */
+        listeners after releasing it. Message thread.
+
+        A hosted plug-in may run the message loop while it is created or loads
+        its settings. Nothing that loop delivers starts another application
+        inside this one: the MIDI dispatcher leaves its queue for a later tick, a
+        pending host state stays pending and its update runs again when this one
+        ends, and a preset load or empty board asked for meanwhile is refused. */
     void aplicarEstado (const juce::ValueTree& arvore, bool formaHost);
 
     /** Stores the current settings of every chain slot and filled amplifier
@@ -347,14 +359,15 @@ public:
     juce::MemoryBlock estadoDaVaga (const Slot& vaga);
 
     /** Empties the board (its settings go to the store first) and leaves no
-        preset current; gains, bypass and input mode stay. Message thread. */
+        preset current; gains, bypass and input mode stay. Does nothing while a
+        board application is running. Message thread. */
     void novoBoard();
 
     /** Loads a preset file: false, with nothing changed, when it is not a regular
         file under the size cap, is too deep, does not parse or its root is not
-        "Corvana" (any letter case). Sets the gains "entrada" and "saida", the
-        preset name (the file name without extension) and the load hash.
-        Message thread. */
+        "Corvana" (any letter case), or while a board application is running.
+        Sets the gains "entrada" and "saida", the preset name (the file name
+        without extension) and the load hash. Message thread. */
     bool carregarPreset (const juce::File& arquivo);
 
     /** Writes the current board as a preset under this name (trimmed, made a
@@ -491,6 +504,8 @@ public:
     juce::CriticalSection travaPendente;           ///< guards estadoPendente
     juce::ValueTree estadoPendente;                ///< restored host state waiting to be applied; travaPendente
     bool primeiraAtualizacaoFeita = false;         ///< message thread
+    bool aplicandoEstado = false;                  ///< aplicarEstado is running (a message loop may run inside it); message thread
+    bool atualizacaoAdiada = false;                ///< a pending host state waits for aplicarEstado to end; message thread
     bool preparado = false;                        ///< travaCadeia
     double taxaAmostragem = 48000.0;               ///< Hz; travaCadeia
     int tamanhoBloco = 512;                        ///< samples, at least 16 once prepared; travaCadeia

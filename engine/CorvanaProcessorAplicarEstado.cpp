@@ -1,3 +1,4 @@
+#include <utility>
 #include "CorvanaProcessor.h"
 #include "LeituraEstado.h"
 
@@ -37,6 +38,29 @@ void CorvanaProcessor::guardarNaGaveta()
 
 void CorvanaProcessor::aplicarEstado (const juce::ValueTree& arvore, bool formaHost)
 {
+    if (aplicandoEstado)
+    {
+        jassertfalse; // only a message loop inside an application gets here; see the callers
+        return;
+    }
+
+    // Marks the application from here to the last listener call; a host state
+    // that arrived meanwhile is applied by a fresh update once this one ends.
+    struct Aplicando
+    {
+        explicit Aplicando (CorvanaProcessor& p) : dono (p) { dono.aplicandoEstado = true; }
+
+        ~Aplicando()
+        {
+            dono.aplicandoEstado = false;
+
+            if (std::exchange (dono.atualizacaoAdiada, false))
+                dono.triggerAsyncUpdate();
+        }
+
+        CorvanaProcessor& dono;
+    } aplicando (*this);
+
     std::vector<std::unique_ptr<Slot>> antigas, ampsAntigos (2), deslocados;
 
     {
@@ -139,6 +163,13 @@ void CorvanaProcessor::aplicarEstado (const juce::ValueTree& arvore, bool formaH
 
 void CorvanaProcessor::handleAsyncUpdate()
 {
+    // Run from a message loop inside an application: the state stays pending.
+    if (aplicandoEstado)
+    {
+        atualizacaoAdiada = true;
+        return;
+    }
+
     juce::ValueTree arvore;
 
     {

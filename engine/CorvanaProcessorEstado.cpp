@@ -1,4 +1,5 @@
 #include "CorvanaProcessor.h"
+#include "EscritaEstado.h"
 #include "LeituraEstado.h"
 
 namespace
@@ -222,7 +223,7 @@ void CorvanaProcessor::getStateInformation (juce::MemoryBlock& destino)
     }
 
     if (auto xml = arvore.createXml())
-        copyXmlToBinary (*xml, destino);
+        EscritaEstado::escrever (*xml, destino);
 }
 
 void CorvanaProcessor::setStateInformation (const void* dados, int tamanho)
@@ -239,7 +240,7 @@ void CorvanaProcessor::setStateInformation (const void* dados, int tamanho)
     // keeps the parameters' tree apart from the pending one that the message
     // thread reads, and a "nan" or "inf" value falls back to the default rather
     // than reaching the gains.
-    if (const auto params = arvore.getChildWithName (parametros.state.getType()); params.isValid())
+    if (const auto params = arvore.getChildWithName (juce::Identifier (tipoParametros)); params.isValid())
         parametros.replaceState (LeituraEstado::parametrosLimpos (params));
 
     {

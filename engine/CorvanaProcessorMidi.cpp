@@ -44,6 +44,11 @@ void CorvanaProcessor::despacharMidi()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
+    // A tick from a message loop inside a board application: the events wait in
+    // the queue for a tick after it, in their order.
+    if (aplicandoEstado)
+        return;
+
     const int prontos = filaMidi.getNumReady();
 
     if (prontos <= 0)

@@ -121,6 +121,9 @@ juce::Array<juce::File> CorvanaProcessor::listarPresets()
 
 bool CorvanaProcessor::carregarPreset (const juce::File& arquivo)
 {
+    if (aplicandoEstado)
+        return false;
+
     const auto xml = LeituraEstado::xmlDoArquivo (arquivo);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("Corvana"))
@@ -131,7 +134,7 @@ bool CorvanaProcessor::carregarPreset (const juce::File& arquivo)
     guardarNaGaveta();
     aplicarEstado (arvore, false);
 
-    const auto params = arvore.getChildWithName (parametros.state.getType());
+    const auto params = arvore.getChildWithName (juce::Identifier (tipoParametros));
 
     for (const auto& filho : params)
     {
@@ -223,6 +226,9 @@ bool CorvanaProcessor::passoPreset (int passo)
 
 void CorvanaProcessor::novoBoard()
 {
+    if (aplicandoEstado)
+        return;
+
     guardarNaGaveta();
     aplicarEstado (juce::ValueTree ("Corvana"), false);
     nomePreset = {};

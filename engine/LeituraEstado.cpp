@@ -7,12 +7,8 @@
 namespace
 {
     constexpr int atributosMaximos = 32;
-
-    // Every tag and attribute name the parser reads is interned in the framework's
-    // global string pool, a sorted array: hundreds of thousands of distinct names
-    // cost quadratic time. A board has a few dozen elements of a few attributes.
-    constexpr int atributosNoDocumento = 20000;
-    constexpr int elementosNoDocumento = 20000;
+    constexpr int atributosNoDocumento = LeituraEstado::atributosNoDocumento;
+    constexpr int elementosNoDocumento = LeituraEstado::elementosNoDocumento;
 
     bool comecaCom (juce::String::CharPointerType p, const char* prefixo) noexcept
     {

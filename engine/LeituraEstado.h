@@ -31,6 +31,14 @@ struct LeituraEstado
     /** The deepest element nesting accepted (the root is depth 1). */
     static constexpr int profundidadeMaxima = 64;
 
+    /** The most elements, and apart the most attributes, a document may hold:
+        every tag and attribute name the parser reads is interned in the
+        framework's global string pool, a sorted array, so hundreds of thousands
+        of distinct names cost quadratic time. A board has a few dozen elements
+        of a few attributes, plus one element of two per remembered entry. */
+    static constexpr int elementosNoDocumento = 20000;
+    static constexpr int atributosNoDocumento = 20000;
+
     /** The root element of a host-state block in the framework's wrapper (magic
         "VC2!", 32-bit length, UTF-8 XML), or null when the block lacks the magic,
         its length does not fit, the text is too large or too deep, or it does not

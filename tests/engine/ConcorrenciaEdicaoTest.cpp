@@ -1,8 +1,11 @@
 // The concurrency proof of the chain edits. A real audio thread runs processBlock
 // at 64 samples, paced like a sound card, while the message thread performs
-// thousands of random edits (adds, removals, moves, paths, amplifiers and library
-// refreshes that fill pedals whose bundle was just installed) and a third thread
-// toggles on/off flags and reads the peaks. Built with ThreadSanitizer
+// thousands of random edits (adds, removals, moves, paths, amplifiers, library
+// refreshes that fill pedals whose bundle was just installed, and preset loads),
+// a third thread toggles on/off flags and reads the peaks, and a host thread
+// hands the processor saved host states. The audio blocks carry program
+// changes, so the MIDI dispatcher loads presets too, and the states left
+// pending are applied whenever the message loop runs. Built with ThreadSanitizer
 // (CORVANA_TSAN) any data race stops the process; in every build the audio
 // thread must never wait, and the blocks whose chain was skipped because the
 // render list was being swapped are counted.
@@ -29,14 +32,21 @@ namespace
     constexpr bool sobSanitizador = true;
     constexpr int numeroEdicoes = 1500;
 
-    // Per-mille shares of add, remove, move, path, amplifier, refresh, missing pedal:
-    // fewer plug-in creations and refreshes, the costly edits under the sanitizer.
-    constexpr int partes[7] = { 100, 80, 400, 340, 40, 15, 25 };
+    // Per-mille shares of add, remove, move, path, amplifier, refresh, missing pedal,
+    // preset load: fewer plug-in creations and refreshes, the costly edits under the
+    // sanitizer.
+    constexpr int partes[8] = { 100, 80, 390, 330, 40, 15, 25, 20 };
 #else
     constexpr bool sobSanitizador = false;
     constexpr int numeroEdicoes = 4000;
-    constexpr int partes[7] = { 180, 140, 300, 220, 100, 30, 30 };
+    constexpr int partes[8] = { 175, 135, 290, 215, 100, 30, 30, 25 };
 #endif
+    constexpr int tiposEdicao = (int) std::size (partes);
+
+    /** Every this many blocks the audio thread sends a program change (one every
+        two seconds), cycling through the presets the test saved. */
+    constexpr int blocosPorTrocaPrograma = 1500;
+    constexpr int presetsDoTeste = 3;
 
     /** The bundles that come and go: refreshes alternately find them missing and
         installed, so pedals added while they are missing get their plug-in in a
@@ -81,7 +91,8 @@ namespace
         return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec * 1.0e-6;
     }
 
-    void rodarAudio (CorvanaProcessor& p, std::atomic<bool>& parar, MedidaAudio& medida)
+    void rodarAudio (CorvanaProcessor& p, std::atomic<bool>& parar, const std::atomic<bool>& trocarProgramas,
+                     MedidaAudio& medida)
     {
 
         juce::AudioBuffer<float> buffer (2, tamanhoBloco);
@@ -110,6 +121,10 @@ namespace
 
             if (amostra % (tamanhoBloco * 16) == 0)
                 midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 64), 3);
+
+            if (const auto bloco = amostra / tamanhoBloco - 1;
+                bloco % blocosPorTrocaPrograma == 0 && trocarProgramas.load (std::memory_order_relaxed))
+                midi.addEvent (juce::MidiMessage::programChange (1, (int) (bloco / blocosPorTrocaPrograma) % presetsDoTeste), 5);
 
             const double cpuInicio = tempoDeCpuMs();
             const auto inicio = Relogio::now();
@@ -172,6 +187,61 @@ namespace
         }
     }
 
+    /** Host states the host thread hands over in one run, spread over the edits. */
+    constexpr int estadosPorRodada = 40;
+
+    /** The host: hands the processor one of the saved host states from its own
+        thread each time the edits have gone a stretch further, at a random moment
+        inside it, as a DAW does when a project or an undo step is loaded while the
+        transport runs. */
+    void rodarHost (CorvanaProcessor& p, const std::vector<juce::MemoryBlock>& estados,
+                    const std::atomic<int>& edicoesFeitas, std::atomic<bool>& parar, int& entregues)
+    {
+        juce::Random aleatorio (4242);
+        const int trecho = std::max (1, numeroEdicoes / estadosPorRodada);
+
+        while (! parar.load (std::memory_order_relaxed))
+        {
+            if (edicoesFeitas.load (std::memory_order_relaxed) < (entregues + 1) * trecho)
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                continue;
+            }
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (aleatorio.nextInt (20)));
+            const auto& estado = estados[(size_t) aleatorio.nextInt ((int) estados.size())];
+            p.setStateInformation (estado.getData(), (int) estado.getSize());
+            ++entregues;
+
+            // The next one comes only after the message thread took this one: the
+            // host never sends faster than the board is applied, however slow a
+            // sanitizer makes the application.
+            for (;;)
+            {
+                {
+                    const juce::ScopedLock trava (p.travaPendente);
+
+                    if (! p.estadoPendente.isValid())
+                        break;
+                }
+
+                if (parar.load (std::memory_order_relaxed))
+                    return;
+
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        }
+    }
+
+    /** Counts the dispatcher's batches. */
+    struct ContaLotes : CorvanaProcessor::Ouvinte
+    {
+        void boardMudou() override {}
+        void vagaRemovida (Slot*) override {}
+        void midiMudou() override { ++lotes; }
+        int lotes = 0;
+    };
+
     double percentil (std::vector<double> valores, double q)
     {
 
@@ -193,12 +263,49 @@ TEST (Concorrencia, EdicoesAleatoriasComAudioRodando)
     ASSERT_TRUE (ajuda::preparar (p, 2, 2, taxa, tamanhoBloco));
     ajuda::definir (p, "entrada_canais", 3.0f);
 
-    std::atomic<bool> parar { false };
+    // The presets the program changes and the preset edits load, and the host
+    // states the host thread applies: boards of their own, saved before the audio
+    // starts.
+    const char* const boardsSalvos[][3] { { "ganho", "atraso-64", "amp-esquerdo" },
+                                          { "divisor", "inversor", "juncao" },
+                                          { "pedal-midi", "mono-estereo", "amp-direito-300" },
+                                          { "atraso-256", "mono", "amp-esquerdo-100" } };
+    std::vector<juce::MemoryBlock> estadosHost;
+
+    for (int b = 0; b < (int) std::size (boardsSalvos); ++b)
+    {
+        p.novoBoard();
+
+        for (auto* id : boardsSalvos[b])
+        {
+            if (juce::String (id).startsWith ("amp-"))
+                p.definirAmp (b % 2, id);
+            else
+                p.adicionarPedal (id, 10);
+        }
+
+        if (b < presetsDoTeste)
+        {
+            ASSERT_TRUE (p.salvarPreset ("Stress " + juce::String (b)));
+        }
+
+        juce::MemoryBlock estado;
+        p.getStateInformation (estado);
+        estadosHost.push_back (estado);
+    }
+
+    p.novoBoard();
+    const auto presets = CorvanaProcessor::listarPresets();
+    ASSERT_EQ (presets.size(), presetsDoTeste);
+
+    std::atomic<bool> parar { false }, pararHost { false }, trocarProgramas { false };
     MedidaAudio medida;
-    int trocas = 0;
+    int trocas = 0, estadosEntregues = 0;
+    ContaLotes lotes;
+    p.ouvintes.add (&lotes);
     const auto puladosAntes = p.blocosSemCadeia.load();
 
-    std::thread audio ([&] { rodarAudio (p, parar, medida); });
+    std::thread audio ([&] { rodarAudio (p, parar, trocarProgramas, medida); });
     std::thread palco ([&] { rodarPalco (p, parar, trocas); });
 
     // The reference: the same audio thread on a fixed board, with nothing edited.
@@ -211,10 +318,13 @@ TEST (Concorrencia, EdicoesAleatoriasComAudioRodando)
     p.definirAmp (1, "amp-direito");
     AmbienteTeste::bombearMensagens (2000);
     const size_t marca = medida.registrados.load (std::memory_order_acquire);
+    std::atomic<int> edicoesFeitas { 0 };
+    std::thread host ([&] { rodarHost (p, estadosHost, edicoesFeitas, pararHost, estadosEntregues); });
+    trocarProgramas = true;
 
     juce::Random aleatorio (20261221);
-    int feitas[7] = {};
-    double msPorTipo[7] = {};
+    int feitas[tiposEdicao] = {};
+    double msPorTipo[tiposEdicao] = {};
     int preenchidosNoReescan = 0;
     bool instalado = false;
     const auto inicio = Relogio::now();
@@ -224,7 +334,7 @@ TEST (Concorrencia, EdicoesAleatoriasComAudioRodando)
         const int n = (int) p.cadeia.size();
         int tipo = 0;
 
-        for (int sorteio = aleatorio.nextInt (1000); sorteio >= partes[tipo] && tipo < 6; ++tipo)
+        for (int sorteio = aleatorio.nextInt (1000); sorteio >= partes[tipo] && tipo < tiposEdicao - 1; ++tipo)
             sorteio -= partes[tipo];
 
         if (tipo == 0 && n >= 8)
@@ -266,34 +376,45 @@ TEST (Concorrencia, EdicoesAleatoriasComAudioRodando)
                 preenchidosNoReescan += semPlugin;
                 break;
             }
-            default:
+            case 6:
             {
                 // A pedal whose bundle is missing right now, so the next install fills it.
                 if (! instalado)
                     p.adicionarPedal (sortear (aleatorio, idsVaiEVolta), aleatorio.nextInt (n + 1));
                 break;
             }
+            default: EXPECT_TRUE (p.carregarPreset (presets[aleatorio.nextInt (presets.size())])); break;
         }
 
         ++feitas[tipo];
         msPorTipo[tipo] += std::chrono::duration<double, std::milli> (Relogio::now() - inicioEdicao).count();
 
-        if (e % 50 == 0)
+        edicoesFeitas.store (e + 1, std::memory_order_relaxed);
+
+        // The dispatcher and the pending host states run whenever the loop does.
+        if (e % 25 == 0)
             AmbienteTeste::bombearMensagens (1);
     }
 
     const double segundos = std::chrono::duration<double> (Relogio::now() - inicio).count();
+    pararHost = true;
+    host.join();
+
+    // The last host state and program changes are applied while the audio still runs.
+    AmbienteTeste::bombearMensagens (200);
     parar = true;
     audio.join();
     palco.join();
+    p.ouvintes.remove (&lotes);
 
     const auto pulados = p.blocosSemCadeia.load() - puladosAntes;
 
-    for (int t = 0; t < 7; ++t)
+    for (int t = 0; t < tiposEdicao; ++t)
         msPorTipo[t] /= std::max (1, feitas[t]);
 
-    std::printf ("[ stress ] mean ms per edit: add %.2f, remove %.2f, move %.2f, path %.2f, amp %.2f, rescan %.2f, missing %.2f\n",
-                 msPorTipo[0], msPorTipo[1], msPorTipo[2], msPorTipo[3], msPorTipo[4], msPorTipo[5], msPorTipo[6]);
+    std::printf ("[ stress ] mean ms per edit: add %.2f, remove %.2f, move %.2f, path %.2f, amp %.2f, rescan %.2f, missing %.2f, "
+                 "preset %.2f\n",
+                 msPorTipo[0], msPorTipo[1], msPorTipo[2], msPorTipo[3], msPorTipo[4], msPorTipo[5], msPorTipo[6], msPorTipo[7]);
     const std::vector<double> referencia (medida.temposMs.begin(), medida.temposMs.begin() + (std::ptrdiff_t) marca);
     const std::vector<double> editando (medida.temposMs.begin() + (std::ptrdiff_t) marca, medida.temposMs.end());
     const double p99Referencia = percentil (referencia, 0.99);
@@ -302,13 +423,13 @@ TEST (Concorrencia, EdicoesAleatoriasComAudioRodando)
     const double p999 = percentil (editando, 0.999);
     const double mediana = percentil (editando, 0.5);
 
-    std::printf ("[ stress ] %d edits in %.1f s (add %d, remove %d, move %d, path %d, amp %d, rescan %d, missing %d); "
-                 "%d refresh fills; %d flag toggles\n"
+    std::printf ("[ stress ] %d edits in %.1f s (add %d, remove %d, move %d, path %d, amp %d, rescan %d, missing %d, preset %d); "
+                 "%d refresh fills; %d flag toggles; %d host states; %d MIDI batches\n"
                  "[ stress ] %lld blocks of %d samples (deadline %.3f ms): median %.4f ms, p99 %.4f ms, p99.9 %.4f ms, "
                  "worst %.4f ms (worst CPU time %.4f ms), %d over the deadline; %u blocks skipped (render list busy)\n"
                  "[ stress ] reference, %d blocks on a fixed board without edits: p99 %.4f ms, p99.9 %.4f ms\n",
                  numeroEdicoes, segundos, feitas[0], feitas[1], feitas[2], feitas[3], feitas[4], feitas[5], feitas[6],
-                 preenchidosNoReescan, trocas, (long long) medida.blocos, tamanhoBloco, prazoMs, mediana, p99, p999,
+                 feitas[7], preenchidosNoReescan, trocas, estadosEntregues, lotes.lotes, (long long) medida.blocos, tamanhoBloco, prazoMs, mediana, p99, p999,
                  medida.piorMs, medida.piorCpuMs, medida.acimaDoPrazo, (unsigned) pulados,
                  (int) referencia.size(), p99Referencia, p999Referencia);
 
@@ -322,6 +443,9 @@ TEST (Concorrencia, EdicoesAleatoriasComAudioRodando)
     EXPECT_GT (editando.size(), 1000u);
     EXPECT_GE (feitas[5], 10);
     EXPECT_GT (preenchidosNoReescan, 0);
+    EXPECT_GE (feitas[7], 10);
+    EXPECT_GE (estadosEntregues, estadosPorRodada * 3 / 4);
+    EXPECT_GT (lotes.lotes, 10);
     EXPECT_EQ (medida.naoFinitos, 0);
 
     // No waiting. A block that waited for the message thread (a plug-in being

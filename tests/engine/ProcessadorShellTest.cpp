@@ -85,7 +85,7 @@ TEST (Processador, OperacoesSimples)
     EXPECT_TRUE (p.hasEditor());
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_EQ (p.getProgramName (0), "");
+    EXPECT_EQ (p.getProgramName (0), "Corvana");
     EXPECT_EQ (p.ligaMidiDoApp, nullptr);  // not the standalone program
     EXPECT_FALSE (p.preparado);
     EXPECT_DOUBLE_EQ (p.taxaAmostragem, 48000.0);

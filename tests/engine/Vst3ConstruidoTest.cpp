@@ -2,6 +2,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "support/AjudaProcessador.h"
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+#pragma GCC diagnostic pop
+
 namespace
 {
     /** Loads the built Corvana.vst3 in-process, as a DAW would. */
@@ -74,6 +80,44 @@ TEST_F (Vst3Construido, DescricaoBarramentosEMidi)
     EXPECT_EQ (plugin->getBus (false, 0)->getName(), "Saida");
     EXPECT_EQ (plugin->getBus (true, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
     EXPECT_EQ (plugin->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+}
+
+// What a validator's program scan reads: the program lists of the component's
+// unit information, and every program's name. JUCE's host lists program names
+// only for plug-ins with a program-change parameter (more than one program), so
+// the scan goes to the interface itself.
+TEST_F (Vst3Construido, ProgramaUnicoTemNome)
+{
+    using namespace Steinberg;
+
+    struct Visitante : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& cliente) override
+        {
+            componente = static_cast<Vst::IComponent*> (cliente.getIComponentPtr());
+        }
+
+        Vst::IComponent* componente = nullptr;
+    } visitante;
+
+    plugin->getExtensions (visitante);
+    auto* componente = visitante.componente;
+    ASSERT_NE (componente, nullptr);
+
+    Vst::IUnitInfo* unidades = nullptr;
+    ASSERT_EQ (componente->queryInterface (Vst::IUnitInfo::iid, reinterpret_cast<void**> (&unidades)), kResultOk);
+    ASSERT_NE (unidades, nullptr);
+
+    ASSERT_EQ (unidades->getProgramListCount(), 1);
+    Vst::ProgramListInfo lista {};
+    ASSERT_EQ (unidades->getProgramListInfo (0, lista), kResultOk);
+    ASSERT_EQ (lista.programCount, 1);
+
+    Vst::String128 nome {};
+    EXPECT_EQ (unidades->getProgramName (lista.id, 0, nome), kResultOk);
+    EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (nome))), "Corvana");
+
+    unidades->release();
 }
 
 TEST_F (Vst3Construido, OsQuatroPrimeirosParametrosEmOrdem)
