@@ -18,41 +18,6 @@ namespace
         return c >= '0' && c <= '9';
     }
 
-    /** True when no run of digits in the text is longer than the caps (the
-        framework's number readers overflow on longer ones). */
-    bool digitosCurtos (const juce::String& texto) noexcept
-    {
-        int sequencia = 0, limite = LeitorFicha::digitosMaximos;
-        juce::juce_wchar anterior = 0, penultimo = 0;
-
-        for (auto p = texto.getCharPointer(); ! p.isEmpty(); ++p)
-        {
-            const auto c = *p;
-
-            if (ehDigito (c))
-            {
-                if (sequencia == 0)
-                {
-                    const bool expoente = anterior == 'e' || anterior == 'E'
-                                       || ((anterior == '+' || anterior == '-') && (penultimo == 'e' || penultimo == 'E'));
-                    limite = expoente ? LeitorFicha::digitosExpoenteMaximos : LeitorFicha::digitosMaximos;
-                }
-
-                if (++sequencia > limite)
-                    return false;
-            }
-            else
-            {
-                sequencia = 0;
-            }
-
-            penultimo = anterior;
-            anterior = c;
-        }
-
-        return true;
-    }
-
     float comoFloat (const juce::var& v, float padrao) noexcept
     {
         const auto d = LeitorFicha::comoNumero (v);
@@ -203,7 +168,7 @@ int LeitorFicha::comoInteiro (const juce::var& v)
         // value instead (same leading-number rule) and clamp.
         const auto texto = v.toString();
 
-        if (! digitosCurtos (texto))
+        if (! LeituraLimitada::digitosCurtos (texto))
             return 0;
 
         return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
@@ -218,7 +183,7 @@ double LeitorFicha::comoNumero (const juce::var& v)
     if (v.isString())
     {
         const auto texto = v.toString();
-        return digitosCurtos (texto) ? texto.getDoubleValue() : 0.0;
+        return LeituraLimitada::digitosCurtos (texto) ? texto.getDoubleValue() : 0.0;
     }
 
     return (double) v;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LeituraLimitada.h"
+
 #include <juce_core/juce_core.h>
 #include "FichaPedal.h"
 
@@ -22,10 +24,10 @@ struct LeitorFicha
 
     /** Longest run of digits accepted in a number (longer ones overflow the
         framework's number readers). */
-    static constexpr int digitosMaximos = 18;
+    static constexpr int digitosMaximos = LeituraLimitada::digitosMaximos;
 
     /** Longest run of digits accepted in an exponent (read into an int). */
-    static constexpr int digitosExpoenteMaximos = 8;
+    static constexpr int digitosExpoenteMaximos = LeituraLimitada::digitosExpoenteMaximos;
 
     /** True when the text can be handed to juce::JSON::parse safely: nesting no
         deeper than profundidadeMaxima, no number with more than digitosMaximos

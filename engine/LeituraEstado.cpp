@@ -234,6 +234,9 @@ bool LeituraEstado::numeroFinito (const juce::var& valor, double& numero)
     if (valor.isVoid() || valor.isUndefined())
         return false;
 
+    if (valor.isString() && ! LeituraLimitada::digitosCurtos (valor.toString()))
+        return false;
+
     const double d = (valor.isString() ? valor.toString().getDoubleValue() : (double) valor);
 
     if (! std::isfinite (d))

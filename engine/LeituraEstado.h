@@ -69,7 +69,8 @@ struct LeituraEstado
     static bool booleano (const juce::var& valor);
 
     /** A property read as a finite number; false (and valor untouched) when it
-        is absent or not finite. */
+        is absent, not finite, or text with a run of digits too long for the
+        framework's reader (LeituraLimitada::digitosCurtos). */
     static bool numeroFinito (const juce::var& valor, double& numero);
 
     /** A deep copy of a parameter tree ("PARAMS") in which every "value" that is

@@ -559,3 +559,36 @@ juce::String LeituraLimitada::textoUtf8 (const void* dados, size_t tamanho)
 
     return juce::String::fromUTF8 (bytes, (int) tamanho);
 }
+
+bool LeituraLimitada::digitosCurtos (const juce::String& texto) noexcept
+{
+    int sequencia = 0, limite = digitosMaximos;
+    juce::juce_wchar anterior = 0, penultimo = 0;
+
+    for (auto p = texto.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (c >= '0' && c <= '9')
+        {
+            if (sequencia == 0)
+            {
+                const bool expoente = anterior == 'e' || anterior == 'E'
+                                   || ((anterior == '+' || anterior == '-') && (penultimo == 'e' || penultimo == 'E'));
+                limite = expoente ? digitosExpoenteMaximos : digitosMaximos;
+            }
+
+            if (++sequencia > limite)
+                return false;
+        }
+        else
+        {
+            sequencia = 0;
+        }
+
+        penultimo = anterior;
+        anterior = c;
+    }
+
+    return true;
+}

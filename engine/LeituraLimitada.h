@@ -69,4 +69,16 @@ struct LeituraLimitada
     /** Bytes as text: UTF-8 without its byte-order mark, cut at the first NUL;
         empty when they are not valid UTF-8. */
     static juce::String textoUtf8 (const void* dados, size_t tamanho);
+
+    /** Longest run of digits read as a number (longer ones overflow the
+        framework's number readers). */
+    static constexpr int digitosMaximos = 18;
+
+    /** Longest run of digits read as an exponent (the framework reads it into an int). */
+    static constexpr int digitosExpoenteMaximos = 8;
+
+    /** True when no run of digits in the text is longer than digitosMaximos
+        (digitosExpoenteMaximos right after an "e" or "E" and its sign): only then
+        may the text go to String::getDoubleValue or getLargeIntValue. */
+    static bool digitosCurtos (const juce::String& texto) noexcept;
 };

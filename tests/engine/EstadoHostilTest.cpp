@@ -113,7 +113,8 @@ TEST (EstadoHostil, EstadoDoHostComTamanhosQuebradosNaoDerruba)
 
 TEST (EstadoHostil, ParametrosNaoFinitosContamComoAusentes)
 {
-    const char* valores[] = { "nan", "NaN", "inf", "-inf", "1e999", "-1e999", "infinity" };
+    const char* valores[] = { "nan", "NaN", "inf", "-inf", "1e999", "-1e999", "infinity",
+                              "1e99999999999", "-1e+99999999999", "1e-99999999999" };
 
     for (auto* v : valores)
     {
