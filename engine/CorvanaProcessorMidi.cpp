@@ -14,23 +14,18 @@ namespace
     }
 
     /** The listed preset file that a "preset:=" name names, or an invalid File.
-        The name comes from a map file anyone can edit, so it is never made into a
-        path of its own: it must be the name of a preset of the list (a file
-        directly in the presets folder), which no separator, "..", "~" or drive
-        prefix can reach past. A key the screen made from the list always matches. */
+        The name comes from a map file anyone can edit, so it names a file only
+        when it is a preset name as the save gives it (a file directly in the
+        presets folder, which no separator, "..", "~" or drive prefix can reach
+        past), and only a file of the list. A key the screen made from the list
+        always matches. */
     juce::File presetDaLista (const juce::String& nome)
     {
-        if (nome.isEmpty() || nome == "." || nome == ".." || nome.containsAnyOf ("/\\"))
+        // The same file as the system names it (without case on Windows).
+        const auto alvo = CorvanaProcessor::arquivoPreset (nome);
+
+        if (alvo == juce::File())
             return {};
-
-        const auto pasta = CorvanaProcessor::pastaPresets();
-
-        if (pasta == juce::File())
-            return {};
-
-        // The same file as the system names it (without case on Windows); built
-        // by hand because getChildFile reads a leading "~" as a path of its own.
-        const juce::File alvo (pasta.getFullPathName() + juce::File::getSeparatorString() + nome + ".corvset");
 
         for (auto& arquivo : CorvanaProcessor::listarPresets())
             if (arquivo.getFileNameWithoutExtension() == nome || arquivo == alvo)
