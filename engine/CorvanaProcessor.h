@@ -207,7 +207,7 @@ public:
 
     /** Any thread. The store key of a slot: the identifier for a chain slot and for
         amplifier slot 0 (slotAmp = 0), the identifier followed by "#2" for
-        amplifier slot 1. */
+        amplifier slot 1. No catalogue identifier holds "#", so no two slots share a key. */
     static juce::String chaveGaveta (int slotAmp, const juce::String& id);
 
     /** Message thread, without the lock. The chain index of the slot at this
