@@ -14,21 +14,22 @@ namespace
     }
 
     /** The listed preset file that a "preset:=" name names, or an invalid File.
-        The name comes from a map file anyone can edit, so it names a file only
-        when it is a preset name as the save gives it (a file directly in the
-        presets folder, which no separator, "..", "~" or drive prefix can reach
-        past), and only a file of the list. A key the screen made from the list
-        always matches. */
+        The name comes from a map file anyone can edit, so it is never made into a
+        path of its own: it is the name of a preset of the list, or a preset name
+        whose file (directly in the presets folder, which no separator, "..", "~"
+        or drive prefix can reach past) is in the list. A key the screen made
+        from the list always matches, also for a file saved under a name the save
+        no longer gives. */
     juce::File presetDaLista (const juce::String& nome)
     {
+        if (nome.isEmpty())
+            return {};
+
         // The same file as the system names it (without case on Windows).
         const auto alvo = CorvanaProcessor::arquivoPreset (nome);
 
-        if (alvo == juce::File())
-            return {};
-
         for (auto& arquivo : CorvanaProcessor::listarPresets())
-            if (arquivo.getFileNameWithoutExtension() == nome || arquivo == alvo)
+            if (arquivo.getFileNameWithoutExtension() == nome || (alvo != juce::File() && arquivo == alvo))
                 return arquivo;
 
         return {};

@@ -134,22 +134,28 @@ TEST (PresetNome, ArquivoExistenteEAchadoPeloNomeQueOSalvarDaria)
     }
 }
 
-TEST (PresetNome, ArquivosAntigosDePontosContinuamNaListaECarregam)
+TEST (PresetNome, ArquivosDeNomesQueOSalvarNaoDaMaisContinuamNaListaECarregam)
 {
-    // Saved as "." and ".." before those names were refused.
-    for (const auto* arquivo : { "..corvset", "...corvset" })
+    // Saved before the save refused "." and ".." and trimmed after cleaning ("a :").
+    for (const auto* arquivo : { "..corvset", "...corvset", "a .corvset" })
         ASSERT_TRUE (aMao (arquivo).replaceWithText ("<Corvana versao=\"3\"/>"));
 
     const auto lista = CorvanaProcessor::listarPresets();
-    ASSERT_EQ (lista.size(), 2);
+    ASSERT_EQ (lista.size(), 3);
 
     CorvanaProcessor p;
 
     for (const auto& arquivo : lista)
     {
+        const auto nome = arquivo.getFileNameWithoutExtension();
         SCOPED_TRACE (arquivo.getFileName());
         EXPECT_TRUE (p.carregarPreset (arquivo));
-        EXPECT_EQ (p.nomePreset, arquivo.getFileNameWithoutExtension());
+        EXPECT_EQ (p.nomePreset, nome);
+
+        // A key the MIDI panel made from the list.
+        p.novoBoard();
+        carregarPorMidi (p, nome);
+        EXPECT_EQ (p.nomePreset, nome);
     }
 
     EXPECT_TRUE (p.passoPreset (1));
