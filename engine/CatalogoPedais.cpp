@@ -120,7 +120,7 @@ bool CatalogoPedais::lerFicha (const juce::File& pacote, FichaPedal& ficha)
     if (! LeitorFicha::ler (dados.getData(), dados.getSize(), lida, nomeFoto))
         return false;
 
-    if (lida.id.isEmpty())
+    if (! idPossivel (lida.id))
         return false;
 
     lida.foto = LeitorFoto::carregar (arquivo.getParentDirectory(), nomeFoto);
@@ -128,6 +128,11 @@ bool CatalogoPedais::lerFicha (const juce::File& pacote, FichaPedal& ficha)
 
     ficha = std::move (lida);
     return true;
+}
+
+bool CatalogoPedais::idPossivel (const juce::String& id)
+{
+    return id.isNotEmpty() && ! id.containsChar ('#');
 }
 
 void CatalogoPedais::escanear()

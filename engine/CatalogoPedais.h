@@ -77,8 +77,13 @@ public:
     static bool pacoteDoFabricante (const juce::File& pacote, int profundidade);
 
     /** Reads a bundle's sheet (and photo) into ficha; false when the bundle is to
-        be skipped (no sheet object, or an empty identifier). */
+        be skipped (no sheet object, or an identifier idPossivel refuses). */
     static bool lerFicha (const juce::File& pacote, FichaPedal& ficha);
+
+    /** Whether a sheet may carry this identifier: not empty and without "#",
+        which the remembered-settings keys use to mark amplifier slot 1 ("amp#2"),
+        so no identifier can share a key with another slot's. Any thread. */
+    static bool idPossivel (const juce::String& id);
 
     /** Mean colour of a photo, sampled about 40 times across: opaque; 0xff3a3a3a
         when the image is invalid. */

@@ -207,7 +207,7 @@ public:
 
     /** Any thread. The store key of a slot: the identifier for a chain slot and for
         amplifier slot 0 (slotAmp = 0), the identifier followed by "#2" for
-        amplifier slot 1. */
+        amplifier slot 1. No catalogue identifier holds "#", so no two slots share a key. */
     static juce::String chaveGaveta (int slotAmp, const juce::String& id);
 
     /** Message thread, without the lock. The chain index of the slot at this
@@ -370,11 +370,12 @@ public:
         without extension) and the load hash. Message thread. */
     bool carregarPreset (const juce::File& arquivo);
 
-    /** Writes the current board as a preset under this name (trimmed, made a
-        legal file name) and makes it current. The file is written to a
-        temporary name that is never listed, then renamed over the old one.
-        False when the name is empty, the Music folder is unknown, or the folder
-        or file cannot be written. Message thread. */
+    /** Writes the current board as a preset under this name (cleaned by
+        NomePreset::limpar, into the file arquivoPreset gives for the cleaned
+        name) and makes it current. The file is written to a temporary name that
+        is never listed, then renamed over the old one. False when the name gives
+        no preset name, the Music folder is unknown, or the folder or file cannot
+        be written. Message thread. */
     bool salvarPreset (const juce::String& nome);
 
     /** Loads the preset that many places from the current one in the list
@@ -395,11 +396,12 @@ public:
         written at the root of the disk. Any thread. */
     static juce::File pastaPresets();
 
-    /** The file of a preset named from outside (a host project, the MIDI map, a
-        dialog): pastaPresets / (nome + ".corvset"). An invalid File when the name
-        is empty, ".", "..", holds a path separator, a colon or a control
-        character, starts with "~", or the result would leave the presets folder.
-        Any thread. */
+    /** The file of a preset name (from a dialog, the MIDI map, the current
+        preset): pastaPresets / (nome + ".corvset"), built by hand. An invalid File
+        when there is no presets folder or nome is not a preset name, that is a
+        name NomePreset::limpar would change (blanks at an end, a separator, a
+        colon, a control character, only dots...). The save writes exactly this
+        file for the cleaned name. Any thread. */
     static juce::File arquivoPreset (const juce::String& nome);
 
     //==============================================================================

@@ -104,6 +104,11 @@ void CorvanaProcessor::aplicarEstado (const juce::ValueTree& arvore, bool formaH
             if (e.id.isEmpty())
                 continue;
 
+            // A pedal or amplifier no sheet can name; its settings would land
+            // under another slot's key. Store keys ("Gaveta") do hold "#".
+            if (tipo != juce::Identifier ("Gaveta") && ! CatalogoPedais::idPossivel (e.id))
+                continue;
+
             if (e.tipo == "Pedal")
             {
                 if (const auto* ficha = catalogo.encontrar (e.id); ficha != nullptr && ficha->ehAmp)

@@ -70,6 +70,10 @@ void CorvanaProcessor::adicionarPedal (const juce::String& id, int posicao)
     {
         const juce::ScopedLock trava (travaCadeia);
 
+        // An identifier no sheet can carry would take another slot's remembered settings.
+        if (! CatalogoPedais::idPossivel (id))
+            return;
+
         for (auto& vaga : cadeia)
             if (vaga->id == id)
                 return;

@@ -15,25 +15,21 @@ namespace
 
     /** The listed preset file that a "preset:=" name names, or an invalid File.
         The name comes from a map file anyone can edit, so it is never made into a
-        path of its own: it must be the name of a preset of the list (a file
-        directly in the presets folder), which no separator, "..", "~" or drive
-        prefix can reach past. A key the screen made from the list always matches. */
+        path of its own: it is the name of a preset of the list, or a preset name
+        whose file (directly in the presets folder, which no separator, "..", "~"
+        or drive prefix can reach past) is in the list. A key the screen made
+        from the list always matches, also for a file saved under a name the save
+        no longer gives. */
     juce::File presetDaLista (const juce::String& nome)
     {
-        if (nome.isEmpty() || nome == "." || nome == ".." || nome.containsAnyOf ("/\\"))
+        if (nome.isEmpty())
             return {};
 
-        const auto pasta = CorvanaProcessor::pastaPresets();
-
-        if (pasta == juce::File())
-            return {};
-
-        // The same file as the system names it (without case on Windows); built
-        // by hand because getChildFile reads a leading "~" as a path of its own.
-        const juce::File alvo (pasta.getFullPathName() + juce::File::getSeparatorString() + nome + ".corvset");
+        // The same file as the system names it (without case on Windows).
+        const auto alvo = CorvanaProcessor::arquivoPreset (nome);
 
         for (auto& arquivo : CorvanaProcessor::listarPresets())
-            if (arquivo.getFileNameWithoutExtension() == nome || arquivo == alvo)
+            if (arquivo.getFileNameWithoutExtension() == nome || (alvo != juce::File() && arquivo == alvo))
                 return arquivo;
 
         return {};

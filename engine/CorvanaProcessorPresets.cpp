@@ -1,10 +1,11 @@
 #include "CorvanaProcessor.h"
 #include "LeituraEstado.h"
+#include "NomePreset.h"
 #include "Plataforma.h"
 
 namespace
 {
-    const juce::String extensao (".corvset");
+    const juce::String extensao (NomePreset::extensao);
 
     bool ehRaiz (const juce::File& pasta)
     {
@@ -79,21 +80,7 @@ juce::File CorvanaProcessor::pastaPresets()
 
 juce::File CorvanaProcessor::arquivoPreset (const juce::String& nome)
 {
-    if (nome.isEmpty() || nome == "." || nome == ".." || nome.startsWithChar ('~')
-        || nome.containsAnyOf ("/\\:"))
-        return {};
-
-    for (auto p = nome.getCharPointer(); ! p.isEmpty();)
-        if (p.getAndAdvance() < 32)
-            return {};
-
-    const auto pasta = pastaPresets();
-
-    if (pasta == juce::File())
-        return {};
-
-    const auto arquivo = pasta.getChildFile (nome + extensao);
-    return arquivo.getParentDirectory() == pasta ? arquivo : juce::File();
+    return NomePreset::arquivo (pastaPresets(), nome);
 }
 
 bool CorvanaProcessor::presetVemAntes (const juce::File& a, const juce::File& b)
@@ -167,19 +154,10 @@ bool CorvanaProcessor::carregarPreset (const juce::File& arquivo)
 bool CorvanaProcessor::salvarPreset (const juce::String& nome)
 {
     const auto aparado = nome.trim();
-    const auto legal = juce::File::createLegalFileName (aparado);
+    const auto legal = NomePreset::limpar (nome);
+    const auto alvo = arquivoPreset (legal);
 
-    if (legal.isEmpty())
-        return false;
-
-    const auto pasta = pastaPresets();
-
-    if (pasta == juce::File() || ! pasta.createDirectory())
-        return false;
-
-    const auto alvo = pasta.getChildFile (legal + extensao);
-
-    if (alvo.getParentDirectory() != pasta)
+    if (alvo == juce::File() || ! alvo.getParentDirectory().createDirectory())
         return false;
 
     auto arvore = construirEstado (false);

@@ -1,5 +1,6 @@
 #include "BarraPresets.h"
 #include "engine/CorvanaProcessor.h"
+#include "engine/NomePreset.h"
 #include "engine/Plataforma.h"
 
 void BarraPresets::mostrarDialogo (std::unique_ptr<juce::AlertWindow> novo, RetornoDialogo retorno)
@@ -118,9 +119,8 @@ void BarraPresets::aoFecharDialogoSalvar (int resultado, juce::AlertWindow* dial
     if (resultado != 1 || dialogoSalvar == nullptr)
         return;
 
-    // Trimmed on both sides of the cleaning: removing a character can leave
-    // a blank at an end.
-    const auto nome = juce::File::createLegalFileName (dialogoSalvar->getTextEditorContents ("nome").trim()).trim();
+    // The name the save will write, so the overwrite check looks for that file.
+    const auto nome = NomePreset::limpar (dialogoSalvar->getTextEditorContents ("nome"));
 
     if (nome.isEmpty())
         return;

@@ -109,6 +109,8 @@ TEST (CatalogoFicha, FichasPuladas)
     {
         R"({"nome": "sem id"})", R"({"id": "  "})", R"({"id": null})", R"({"id": ""})",
         "[1, 2, 3]", "42", "\"texto\"", "", "{\"id\": \"a\"", "nao e json", "null",
+        // "#" separates an amplifier slot's suffix in the remembered-settings keys.
+        R"({"id": "fuzz#2"})", R"({"id": "#"})", R"({"id": " a#b "})",
     };
 
     for (auto* texto : casos)

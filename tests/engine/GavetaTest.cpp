@@ -128,3 +128,42 @@ TEST (Gaveta, ApagaSoAEntradaQueVolta)
     p.adicionarPedal ("ganho", 0);
     EXPECT_NEAR (edicao::ganhoDe (*p.cadeia[0]), 4.0, 1.0e-4);
 }
+
+TEST (Gaveta, FichaComCerquilhaNaoDivideAChaveDoAmpDoSlot1)
+{
+    // A pedal sheet "fuzz#2" beside amplifier "fuzz": slot 1 keeps the
+    // amplifier's settings under "fuzz#2", the very key such a pedal would use.
+    ASSERT_NE (FixturesPedais::instalarVariante ("AmpEsquerdo", "AmpFuzz", R"({"comportamento":"ganho","deslocamento":0.25})",
+                                                 R"({"id":"fuzz","nome":"Amp Fuzz","tipo":"amp","estereo":true})"), juce::File());
+    ASSERT_NE (FixturesPedais::instalarVariante ("Ganho", "Fuzz2", R"({"comportamento":"ganho"})",
+                                                 R"({"id":"fuzz#2","nome":"Fuzz 2","estereo":true})"), juce::File());
+    CorvanaProcessor p;
+    ASSERT_TRUE (ajuda::preparar (p, 2, 2, 48000.0, 64));
+    ASSERT_NE (p.catalogo.encontrar ("fuzz"), nullptr);
+    EXPECT_EQ (p.catalogo.encontrar ("fuzz#2"), nullptr);
+
+    p.definirAmp (1, "fuzz");
+    ASSERT_NE (p.amps[1], nullptr);
+    edicao::definirGanho (*p.amps[1], 2.5f);
+    p.definirAmp (1, "");
+    ASSERT_EQ (edicao::chavesDaGaveta (p), (edicao::Lista { "fuzz#2" }));
+
+    // The pedal never reaches the board, so it can neither take the amplifier's
+    // settings nor leave its own for the amplifier.
+    p.adicionarPedal ("fuzz#2", 0);
+    EXPECT_TRUE (p.cadeia.empty());
+    EXPECT_EQ (edicao::chavesDaGaveta (p), (edicao::Lista { "fuzz#2" }));
+
+    // Nor from a preset written when such a sheet was still read.
+    const juce::TemporaryFile temporario (".corvset");
+    const auto& antigo = temporario.getFile();
+    ASSERT_TRUE (antigo.replaceWithText ("<Corvana versao=\"3\"><Pedal id=\"fuzz#2\" ligado=\"1\"/></Corvana>"));
+    ASSERT_TRUE (p.carregarPreset (antigo));
+    EXPECT_TRUE (p.cadeia.empty());
+    p.novoBoard();
+    EXPECT_EQ (edicao::chavesDaGaveta (p), (edicao::Lista { "fuzz#2" }));
+
+    p.definirAmp (1, "fuzz");
+    ASSERT_NE (p.amps[1], nullptr);
+    EXPECT_NEAR (edicao::ganhoDe (*p.amps[1]), 2.5, 1.0e-4);
+}

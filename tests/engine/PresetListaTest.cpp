@@ -216,7 +216,8 @@ TEST (PresetLista, NomesDeForaNaoSaemDaPasta)
     struct Caso { const char* nome; bool aceito; };
     const Caso casos[] = {
         { "Bom", true }, { "../fora", false }, { "..", false }, { ".", false }, { "", false },
-        { "a/b", false }, { "a\\b", false }, { "/etc/passwd", false }, { "~/fora", false }, { "~root", false },
+        { "a/b", false }, { "a\\b", false }, { "/etc/passwd", false }, { "~/fora", false },
+        { "~root", true }, // a plain name: "~root.corvset" in the folder, never /root
         { "C:fora", false }, { "linha\nnova", false },
     };
 
