@@ -225,13 +225,17 @@ TEST (AvisoEntrada, TrocaQueFalhaMantemOAvisoComOErro)
         palco.situacao (c.via == Via::botao ? mic : juce::String(), true, c.entradas);
         ASSERT_TRUE (palco.aviso().isVisible());
 
+        const auto trocar = [&]
+        {
+            if (c.via == Via::botao)
+                palco.aviso().botaoPrincipal.onClick();
+            else
+                palco.aviso().respostaMenuInterfaces() (1);
+        };
+
         palco.porta->erroAoAplicar = c.erro;
         palco.porta->abreAoAplicar = c.abre;
-
-        if (c.via == Via::botao)
-            palco.aviso().botaoPrincipal.onClick();
-        else
-            palco.aviso().respostaMenuInterfaces() (1);
+        trocar();
 
         ASSERT_EQ (palco.porta->aplicacoes, 1);
         EXPECT_TRUE (palco.porta->muda);
@@ -247,11 +251,7 @@ TEST (AvisoEntrada, TrocaQueFalhaMantemOAvisoComOErro)
         // Once a switch works, the error and the banner go.
         palco.porta->erroAoAplicar.clear();
         palco.porta->abreAoAplicar = true;
-
-        if (c.via == Via::botao)
-            palco.aviso().botaoPrincipal.onClick();
-        else
-            palco.aviso().respostaMenuInterfaces() (1);
+        trocar();
 
         EXPECT_FALSE (palco.porta->muda);
         EXPECT_FALSE (palco.aviso().isVisible());
