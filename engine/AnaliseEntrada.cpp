@@ -20,6 +20,15 @@ namespace
         return porta != nullptr && porta->existe();
     }
 
+    /** What the player reads when a switch failed: the device and the device
+        manager's own reason (in the framework's words), or ours when it gave none. */
+    juce::String textoErroTroca (const juce::String& nome, const juce::String& erro)
+    {
+        const auto motivo = erro.trim().isNotEmpty() ? erro.trim() : juce::String::fromUTF8 ("o aparelho não abriu");
+        return juce::String::fromUTF8 ("Não foi possível abrir \"") + nome + "\" (" + motivo
+             + juce::String::fromUTF8 ("); a entrada continua muda.");
+    }
+
     PortaDispositivos* portaDoProcessador (CorvanaProcessor& processador)
     {
         if (auto* liga = dynamic_cast<LigaMidiDoApp*> (processador.ligaMidiDoApp.get()))
@@ -81,16 +90,16 @@ juce::String trocarDispositivoEntrada (PortaDispositivos* porta, const juce::Str
     configuracao.useDefaultInputChannels = true;
     configuracao.useDefaultOutputChannels = true;
 
-    auto erro = porta->aplicarConfiguracao (configuracao);
+    const auto erroGerente = porta->aplicarConfiguracao (configuracao);
 
     // Unmuting after a failed switch would open whatever the framework fell
     // back to (often the built-in microphone) into the speakers.
-    if (erro.isEmpty() && ! porta->dispositivoAberto())
-        erro = "the audio device did not open";
+    const auto falhou = erroGerente.isNotEmpty() || ! porta->dispositivoAberto();
+    const auto erro = falhou ? textoErroTroca (nome, erroGerente) : juce::String();
 
     porta->erroUltimaTroca = erro;
 
-    if (erro.isEmpty())
+    if (! falhou)
         porta->definirEntradaMuda (false);
 
     return erro;
@@ -101,7 +110,7 @@ AnaliseEntrada analisarEntrada (CorvanaProcessor& processador)
     return analisarEntrada (portaDoProcessador (processador));
 }
 
-void trocarDispositivoEntrada (CorvanaProcessor& processador, const juce::String& nome)
+juce::String trocarDispositivoEntrada (CorvanaProcessor& processador, const juce::String& nome)
 {
-    trocarDispositivoEntrada (portaDoProcessador (processador), nome);
+    return trocarDispositivoEntrada (portaDoProcessador (processador), nome);
 }

@@ -18,7 +18,7 @@ struct AnaliseEntrada
     bool entradaNenhumaOuEmbutida = false; ///< no input device, or a built-in microphone
     bool entradaMuda = false;              ///< the holder mutes the input
     juce::StringArray candidatas;          ///< input devices of the current type that are neither built in nor virtual, in its order
-    juce::String erroTroca;                ///< why the last input switch failed; empty when it worked or none was made
+    juce::String erroTroca;                ///< why the last input switch failed, as the player reads it; empty when it worked or none was made
 
     bool operator== (const AnaliseEntrada& outra) const
     {
@@ -48,8 +48,9 @@ AnaliseEntrada analisarEntrada (PortaDispositivos* porta);
     current type has an output of exactly that name), with the devices' default
     channels, and unmutes the input only when the new device opened. A failure
     leaves the mute as it was and is kept in the port for the next analysis.
-    Returns the device manager's error text, empty on success. Nothing happens
-    without a port or a holder. Message thread. */
+    Returns, on failure, a Portuguese sentence for the player naming the device
+    and the device manager's reason; empty on success. Nothing happens without
+    a port or a holder. Message thread. */
 juce::String trocarDispositivoEntrada (PortaDispositivos* porta, const juce::String& nome);
 
 /** analisarEntrada through the processor's device watcher; defaults in the
@@ -57,5 +58,5 @@ juce::String trocarDispositivoEntrada (PortaDispositivos* porta, const juce::Str
 AnaliseEntrada analisarEntrada (CorvanaProcessor& processador);
 
 /** trocarDispositivoEntrada through the processor's device watcher; does
-    nothing in the plug-in. Message thread. */
-void trocarDispositivoEntrada (CorvanaProcessor& processador, const juce::String& nome);
+    nothing (and answers empty) in the plug-in. Message thread. */
+juce::String trocarDispositivoEntrada (CorvanaProcessor& processador, const juce::String& nome);

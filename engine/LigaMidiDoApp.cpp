@@ -33,7 +33,11 @@ void LigaMidiDoApp::timerCallback()
 
     const auto entrada = nomeEntradaAberta (*porta);
 
-    if (entrada != ultimaEntrada)
+    // A device that closes for a moment (a driver reset, a settings change) and
+    // opens again under the same name is the same device: only a newly opened
+    // device with another name is a change, so a mute set by hand survives the
+    // gap. No device open changes nothing.
+    if (entrada.isNotEmpty() && entrada != ultimaEntrada)
     {
         ultimaEntrada = entrada;
 

@@ -11,10 +11,11 @@ class CorvanaProcessor;
 /**
     The standalone program's device watcher. Once a second, on the message
     thread:
-    - when the open audio input device changed (or on the first tick) and it is
-      not a built-in microphone, it switches the holder's input mute off; while
-      the same device stays open it leaves the mute alone, so the player can
-      mute it again by hand;
+    - when an audio input device opens under another name than the last one
+      open (or on the first tick with a device open) and it is not a built-in
+      microphone, it switches the holder's input mute off; while the same device
+      stays open, or closes and opens again under the same name, it leaves the
+      mute alone, so the player can mute it again by hand;
     - when the list of MIDI inputs changed, it enables every input that was not
       there at the previous tick and is not enabled yet; one the player switched
       off stays off until it is unplugged and plugged back.
@@ -44,7 +45,7 @@ public:
     static juce::String nomeEntradaAberta (PortaDispositivos& porta);
 
     juce::Array<juce::MidiDeviceInfo> dispositivosVistos; ///< MIDI inputs at the previous tick
-    juce::String ultimaEntrada { juce::String::charToString (0x0001) }; ///< input device at the previous tick; the initial text matches no device
+    juce::String ultimaEntrada { juce::String::charToString (0x0001) }; ///< the last input device seen open; the initial text matches no device
 
 private:
     std::unique_ptr<PortaDispositivos> portaDispositivos;

@@ -1,11 +1,183 @@
 #include "Plataforma.h"
 
+#if JUCE_LINUX || JUCE_BSD
+ #include <cerrno>
+ #include <cstdio>
+ #include <string>
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
 namespace
 {
     bool ehRaizOuInvalida (const juce::File& pasta)
     {
         return pasta == juce::File() || pasta.getParentDirectory() == pasta;
     }
+
+   #if JUCE_LINUX || JUCE_BSD
+    /** The desktop's trash of this user: $XDG_DATA_HOME/Trash, or
+        ~/.local/share/Trash when that variable is unset or unusable; an invalid
+        File without a home folder. */
+    juce::File pastaLixeiraDesktop()
+    {
+        const auto dados = Plataforma::pastaDeVariavel ("XDG_DATA_HOME");
+
+        if (dados != juce::File())
+            return dados.getChildFile ("Trash");
+
+        const auto casa = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        return ehRaizOuInvalida (casa) ? juce::File() : casa.getChildFile (".local/share/Trash");
+    }
+
+    /** An absolute path as a trash info file's Path: every byte of its UTF-8
+        outside the unreserved characters and "/" written as %XX. */
+    std::string codificarCaminho (const juce::String& caminho)
+    {
+        static const char* const hex = "0123456789ABCDEF";
+        std::string saida;
+
+        for (auto* p = caminho.toRawUTF8(); *p != 0; ++p)
+        {
+            const auto c = (unsigned char) *p;
+            const auto livre = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                            || c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+
+            if (livre)
+            {
+                saida += (char) c;
+            }
+            else
+            {
+                saida += '%';
+                saida += hex[c >> 4];
+                saida += hex[c & 15];
+            }
+        }
+
+        return saida;
+    }
+
+    /** True when something (even a dangling link) is at this path. */
+    bool ocupado (const juce::File& caminho)
+    {
+        struct stat info;
+        return ::lstat (caminho.getFullPathName().toRawUTF8(), &info) == 0;
+    }
+
+    /** The n-th name tried for an entry of the trash: the file's own name, then
+        "name.2.ext", "name.3.ext" and so on, as the desktops do. */
+    juce::String nomeNaLixeira (const juce::File& arquivo, int n)
+    {
+        if (n == 1)
+            return arquivo.getFileName();
+
+        return arquivo.getFileNameWithoutExtension() + "." + juce::String (n) + arquivo.getFileExtension();
+    }
+
+    /** Creates the info file only when no file of that name exists, and writes
+        it whole; 1: written, 0: the name is taken, -1: it could not be written. */
+    int reservarInfo (const juce::File& info, const std::string& texto)
+    {
+        const auto caminho = info.getFullPathName();
+        const auto fd = ::open (caminho.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+
+        if (fd < 0)
+            return errno == EEXIST ? 0 : -1;
+
+        size_t escritos = 0;
+
+        while (escritos < texto.size())
+        {
+            const auto n = ::write (fd, texto.data() + escritos, texto.size() - escritos);
+
+            if (n < 0 && errno == EINTR)
+                continue;
+
+            if (n <= 0)
+                break;
+
+            escritos += (size_t) n;
+        }
+
+        const auto fechou = ::close (fd) == 0;
+
+        if (escritos == texto.size() && fechou)
+            return 1;
+
+        ::unlink (caminho.toRawUTF8());
+        return -1;
+    }
+
+    /** Moves a file or folder into the desktop's trash the way file managers
+        do, so theirs can list and restore it: the info file first, created
+        exclusively under a free name (so two deletions never share one), then
+        the entry itself under the same name. When the move fails the info file
+        goes again and the original stays where it was. */
+    bool moverParaLixeiraDesktop (const juce::File& arquivo)
+    {
+        const auto lixeira = pastaLixeiraDesktop();
+
+        if (lixeira == juce::File())
+            return false;
+
+        const auto arquivos = lixeira.getChildFile ("files");
+        const auto infos = lixeira.getChildFile ("info");
+
+        if (! arquivos.createDirectory().wasOk() || ! infos.createDirectory().wasOk())
+            return false;
+
+        const auto texto = "[Trash Info]\nPath=" + codificarCaminho (arquivo.getFullPathName())
+                         + "\nDeletionDate=" + juce::Time::getCurrentTime().formatted ("%Y-%m-%dT%H:%M:%S").toStdString()
+                         + "\n";
+
+        for (int n = 1; n <= 10000; ++n)
+        {
+            const auto nome = nomeNaLixeira (arquivo, n);
+            const auto destino = arquivos.getChildFile (nome);
+            const auto info = infos.getChildFile (nome + ".trashinfo");
+
+            if (ocupado (destino))
+                continue;
+
+            const auto reserva = reservarInfo (info, texto);
+
+            if (reserva < 0)
+                return false;
+
+            if (reserva == 0)
+                continue;
+
+            // Someone put an entry without info there meanwhile: next name.
+            if (ocupado (destino))
+            {
+                info.deleteFile();
+                continue;
+            }
+
+            const auto origem = arquivo.getFullPathName();
+
+            if (::rename (origem.toRawUTF8(), destino.getFullPathName().toRawUTF8()) == 0)
+                return true;
+
+            // The trash is on another disk: a file is copied over, then removed.
+            if (errno == EXDEV && arquivo.existsAsFile())
+            {
+                if (arquivo.copyFileTo (destino) && arquivo.deleteFile())
+                    return true;
+
+                if (arquivo.existsAsFile())
+                    destino.deleteFile();
+            }
+
+            info.deleteFile();
+            return false;
+        }
+
+        return false;
+    }
+   #endif
 }
 
 juce::File Plataforma::pastaDeVariavel (const char* nome)
@@ -91,18 +263,12 @@ bool Plataforma::moverParaLixeira (const juce::File& arquivo)
         return false;
 
    #if JUCE_LINUX || JUCE_BSD
-    // JUCE only moves a file to the trash when the trash folder already exists.
-    const auto casa = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-
-    if (ehRaizOuInvalida (casa))
-        return false;
-
-    casa.getChildFile (".local/share/Trash/files").createDirectory();
-   #endif
-
+    return moverParaLixeiraDesktop (arquivo);
+   #else
     // Windows: the shell's file operation with undo allowed, which is the
     // recycle bin; no dialog is ever shown.
     return arquivo.moveToTrash();
+   #endif
 }
 
 double Plataforma::milissegundos() noexcept

@@ -30,8 +30,14 @@ struct Plataforma
         "~/.vst3". */
     static juce::Array<juce::File> pastasPedais();
 
-    /** Moves a file or folder to the recycle bin; false when it could not.
-        Windows: the shell's recycle bin, without any dialog. Linux: the XDG trash. */
+    /** Moves a file or folder to the recycle bin; false when it could not, and
+        then the file stays where it was.
+        Windows: the shell's recycle bin, without any dialog. Linux: the
+        desktop's trash, $XDG_DATA_HOME/Trash (~/.local/share/Trash when that
+        variable is unset, empty or relative), with the entry in files/ and its
+        info/NAME.trashinfo (original path and deletion time) so that the
+        desktop lists and restores it; a name already in the trash gets the
+        next free "name.N.ext". */
     static bool moverParaLixeira (const juce::File& arquivo);
 
     /** The high-resolution millisecond clock that times MIDI events and taps.

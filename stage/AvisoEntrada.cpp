@@ -38,14 +38,15 @@ AvisoEntrada::AvisoEntrada (CorvanaProcessor& p)
 
 AvisoEntrada::~AvisoEntrada() = default;
 
-void AvisoEntrada::mostrar (const juce::String& nome, const juce::StringArray& lista, bool mudo)
+void AvisoEntrada::mostrar (const juce::String& nome, const juce::StringArray& lista, bool mudo, const juce::String& erro)
 {
-    if (isVisible() && nome == nomeEntrada && lista == candidatas && mudo == modoMudo)
+    if (isVisible() && nome == nomeEntrada && lista == candidatas && mudo == modoMudo && erro == erroTroca)
         return;
 
     nomeEntrada = nome;
     candidatas = lista;
     modoMudo = mudo;
+    erroTroca = erro;
 
     if (modoMudo)
         botaoPrincipal.setButtonText ("Tirar o mudo");
@@ -73,8 +74,7 @@ void AvisoEntrada::aoClicarPrincipal()
 
     if (candidatas.size() == 1)
     {
-        trocarDispositivoEntrada (processador, candidatas[0]);
-        setVisible (false);
+        trocarPara (candidatas[0]);
         return;
     }
 
@@ -101,8 +101,22 @@ void AvisoEntrada::aoEscolherInterface (int resultado, const juce::StringArray& 
     if (resultado <= 0 || resultado > lista.size())
         return;
 
-    trocarDispositivoEntrada (processador, lista[resultado - 1]);
-    setVisible (false);
+    trocarPara (lista[resultado - 1]);
+}
+
+void AvisoEntrada::trocarPara (const juce::String& nome)
+{
+    const auto erro = trocarDispositivoEntrada (processador, nome);
+
+    if (erro.isEmpty())
+    {
+        setVisible (false);
+        return;
+    }
+
+    // The input stays muted; the player reads why and can try again.
+    erroTroca = erro;
+    repaint();
 }
 
 void AvisoEntrada::aoClicarAjustes()
@@ -124,6 +138,10 @@ juce::String AvisoEntrada::textoTitulo()
 
 juce::String AvisoEntrada::textoSegundaLinha() const
 {
+    // A real input that opened since (muted or not) makes an old failure moot.
+    if (! modoMudo && erroTroca.isNotEmpty())
+        return erroTroca;
+
     if (modoMudo)
         return juce::String::fromUTF8 ("A entrada é \"") + nomeEntrada
              + juce::String::fromUTF8 ("\", mas o app está com ela muda (proteção contra microfonia).");

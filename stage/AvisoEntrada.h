@@ -27,12 +27,15 @@ public:
     ~AvisoEntrada() override;
 
     /** Shows the banner for one situation: the input device's name (empty:
-        none), the interfaces to switch to, and whether the input is a real one
-        that is muted. Nothing happens when exactly that is already shown. */
-    void mostrar (const juce::String& nomeEntrada, const juce::StringArray& candidatas, bool modoMudo);
+        none), the interfaces to switch to, whether the input is a real one
+        that is muted, and the player's text of the last failed switch (empty:
+        none failed). Nothing happens when exactly that is already shown. */
+    void mostrar (const juce::String& nomeEntrada, const juce::StringArray& candidatas, bool modoMudo,
+                  const juce::String& erroTroca = {});
 
     /** The main button: unmutes, switches to the only candidate, or opens the
-        menu of candidates. */
+        menu of candidates. A switch that fails keeps the banner up with its
+        error. */
     void aoClicarPrincipal();
 
     /** "Ajustes de áudio…": the standalone holder's audio settings dialog. */
@@ -52,7 +55,8 @@ public:
     /** The bold amber first line. */
     static juce::String textoTitulo();
 
-    /** The second line for the situation last shown. */
+    /** The second line for the situation last shown: while no real input
+        is open, the failed switch's error when there is one. */
     juce::String textoSegundaLinha() const;
 
     void paint (juce::Graphics&) override;
@@ -63,11 +67,16 @@ public:
     juce::String nomeEntrada;         ///< the input device's name, as last shown
     juce::StringArray candidatas;     ///< the interfaces to switch to, as last shown
     bool modoMudo = false;            ///< true: a real input that is muted; false: none or built in
+    juce::String erroTroca;           ///< why the last switch failed, as the player reads it; empty: none failed
     juce::TextButton botaoPrincipal;  ///< the remedy; no text until the first mostrar
     juce::TextButton botaoAjustes;    ///< "Ajustes de áudio…"
     juce::TextButton botaoAgoraNao;   ///< "Agora não"
 
 private:
+    /** Switches to a device; hides the banner when it worked, else keeps it
+        up with the error. */
+    void trocarPara (const juce::String& nome);
+
     CorvanaProcessor& processador;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AvisoEntrada)

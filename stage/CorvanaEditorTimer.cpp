@@ -105,7 +105,7 @@ void CorvanaEditor::verificarEntrada()
                            && painelMidi == nullptr && ! avisoMidi.isVisible();
 
     if (querAviso)
-        avisoEntrada.mostrar (a.nomeEntrada, a.candidatas, ! semEntrada);
+        avisoEntrada.mostrar (a.nomeEntrada, a.candidatas, ! semEntrada, a.erroTroca);
     else if (avisoEntrada.isVisible())
         avisoEntrada.setVisible (false);
 }

@@ -139,10 +139,14 @@ TEST (AnaliseEntrada, TrocaDeDispositivo)
 
 TEST (AnaliseEntrada, TrocaQueFalhaFicaMudaEApareceNaAnalise)
 {
-    struct Caso { const char* nome; const char* erro; bool abre; };
+    // The player reads the error in the input warning: a Portuguese sentence
+    // naming the device, with the device manager's own text when it has one.
+    struct Caso { const char* nome; const char* erro; bool abre; const char* texto; };
     const Caso casos[] = {
-        { "o gerente devolve um erro", "Can't open the audio device!", true },
-        { "sem erro mas nada aberto", "", false },
+        { "o gerente devolve um erro", "Can't open the audio device!", true,
+          "Não foi possível abrir \"Focusrite USB\" (Can't open the audio device!); a entrada continua muda." },
+        { "sem erro mas nada aberto", "", false,
+          "Não foi possível abrir \"Focusrite USB\" (o aparelho não abriu); a entrada continua muda." },
     };
 
     for (auto& caso : casos)
@@ -160,7 +164,7 @@ TEST (AnaliseEntrada, TrocaQueFalhaFicaMudaEApareceNaAnalise)
         ASSERT_TRUE (p->muda);
 
         const auto erro = trocarDispositivoEntrada (p, "Focusrite USB");
-        EXPECT_FALSE (erro.isEmpty());
+        EXPECT_EQ (erro, juce::String::fromUTF8 (caso.texto));
         EXPECT_TRUE (p->muda);
 
         // The setup still names the new device, but nothing is open: the

@@ -50,6 +50,12 @@ TEST (LigaMidiDoApp, TiquesDaEntradaDeAudio)
           { { "Built-in Microphone", 1, true }, { "Built-in Microphone", -1, true }, { "UMC204HD", -1, false } } },
         { "volta para o embutido depois de desmutar: nao muta sozinho",
           { { "UMC204HD", 1, false }, { "Built-in Microphone", -1, false } } },
+        { "a interface fecha por um tique e reabre com o mesmo nome: a muda do jogador fica",
+          { { "Scarlett 2i2", 1, false }, { "Scarlett 2i2", 1, true }, { "", -1, true }, { "Scarlett 2i2", -1, true } } },
+        { "fecha e reabre outra interface: desmuta na troca",
+          { { "Scarlett 2i2", 1, false }, { "Scarlett 2i2", 1, true }, { "", -1, true }, { "UMC204HD", -1, false } } },
+        { "nada aberto no primeiro tique, depois a interface: desmuta",
+          { { "", 1, true }, { "Focusrite USB", -1, false } } },
     };
 
     for (auto& cenario : cenarios)

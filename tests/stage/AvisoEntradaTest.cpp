@@ -193,6 +193,73 @@ TEST (AvisoEntrada, BotoesTrocamATiramOMudoOuAbremOsAjustes)
     }
 }
 
+TEST (AvisoEntrada, TrocaQueFalhaMantemOAvisoComOErro)
+{
+    enum class Via { botao, menu };
+
+    struct Caso
+    {
+        const char* nome;
+        Via via;
+        juce::StringArray entradas;
+        const char* erro;   ///< what the device manager answers
+        bool abre;          ///< whether a device is open after an apply without error
+        const char* texto;  ///< the second line while the error stands
+    };
+
+    const Caso casos[] = {
+        { "botao da unica interface, o gerente devolve um erro", Via::botao, { mic, focusrite },
+          "Can't open the audio device!", true,
+          "Não foi possível abrir \"Focusrite USB\" (Can't open the audio device!); a entrada continua muda." },
+        { "botao da unica interface, nada abre", Via::botao, { mic, focusrite }, "", false,
+          "Não foi possível abrir \"Focusrite USB\" (o aparelho não abriu); a entrada continua muda." },
+        { "menu de duas interfaces, o gerente devolve um erro", Via::menu, { focusrite, umc },
+          "Can't open the audio device!", true,
+          "Não foi possível abrir \"Focusrite USB\" (Can't open the audio device!); a entrada continua muda." },
+    };
+
+    for (const auto& c : casos)
+    {
+        SCOPED_TRACE (c.nome);
+        PalcoComDispositivos palco;
+        palco.situacao (c.via == Via::botao ? mic : juce::String(), true, c.entradas);
+        ASSERT_TRUE (palco.aviso().isVisible());
+
+        const auto trocar = [&]
+        {
+            if (c.via == Via::botao)
+                palco.aviso().botaoPrincipal.onClick();
+            else
+                palco.aviso().respostaMenuInterfaces() (1);
+        };
+
+        palco.porta->erroAoAplicar = c.erro;
+        palco.porta->abreAoAplicar = c.abre;
+        trocar();
+
+        ASSERT_EQ (palco.porta->aplicacoes, 1);
+        EXPECT_TRUE (palco.porta->muda);
+        EXPECT_TRUE (palco.aviso().isVisible());
+        EXPECT_EQ (palco.aviso().textoSegundaLinha(), utf8 (c.texto));
+
+        // The next once-a-second check keeps the error on screen.
+        palco.editor->verificarEntrada();
+        EXPECT_TRUE (palco.aviso().isVisible());
+        EXPECT_EQ (palco.aviso().textoSegundaLinha(), utf8 (c.texto));
+        EXPECT_TRUE (palco.porta->muda);
+
+        // Once a switch works, the error and the banner go.
+        palco.porta->erroAoAplicar.clear();
+        palco.porta->abreAoAplicar = true;
+        trocar();
+
+        EXPECT_FALSE (palco.porta->muda);
+        EXPECT_FALSE (palco.aviso().isVisible());
+        palco.editor->verificarEntrada();
+        EXPECT_FALSE (palco.aviso().isVisible());
+    }
+}
+
 TEST (AvisoEntrada, NoPluginOsBotoesSoEscondem)
 {
     auto p = palco::processadorPlugin();

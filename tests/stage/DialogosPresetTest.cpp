@@ -293,6 +293,10 @@ TEST (DialogosPreset, ExcluirMandaOArquivoParaOLixoEDesligaOPreset)
             EXPECT_EQ (p.cadeia.size(), 1u);
             EXPECT_EQ (arquivo.exists(), ! c.vaiParaOLixo);
             EXPECT_EQ (lixo.getChildFile (arquivo.getFileName()).existsAsFile(), c.vaiParaOLixo);
+
+            // With its info file, so that the desktop's trash lists and restores it.
+            EXPECT_EQ (lixo.getSiblingFile ("info").getChildFile (arquivo.getFileName() + ".trashinfo").existsAsFile(),
+                       c.vaiParaOLixo);
         }
 
         b.barra->atualizar();
