@@ -64,6 +64,12 @@ public:
     //==============================================================================
     // Layout and animation (BoardView.cpp)
 
+    /** The area, in the canvas's coordinates, that shows this slot's on/off
+        look: its card with the shadow and the control strip below it (where it
+        is now and where it is going), or its amplifier slot; empty for a slot
+        the canvas does not show. */
+    juce::Rectangle<int> areaDaVaga (const Slot* vaga) const;
+
     /** Rebuilds the cards and drawer items from the processor, lays them out
         with animation and repaints. */
     void atualizar();

@@ -162,6 +162,12 @@ void CorvanaEditor::boardMudou()
 {
     barraPresets.atualizar();
     barraPresets.repaint();
+
+    // A foot switch sends a board notice for each press: it changes one
+    // card's look, and the rest of the stage stays as it is.
+    if (mostrarSoLigados())
+        return;
+
     boardView.atualizar();
     cadeiaStrip.calcularCaixas();
     cadeiaStrip.repaint();
