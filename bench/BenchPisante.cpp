@@ -35,8 +35,13 @@
 // blocos_pulados (goal meta_pulados = 0); blocos_sem_cadeia (blocks whose
 // chain the audio thread passed over because the render list was busy);
 // perdidos (switches not rendered within 500 ms, counted at 500 ms);
-// maior_intervalo_despacho_ms, the longest time between two MIDI notices of
-// the dispatcher while the stream runs (10 ms when it is never late).
+// maior_bloco_ms, the longest processBlock call, and maior_despertar_ms, the
+// audio thread's longest wake-up delay after a block's start time (together
+// they tell a slow block from a thread the system did not run in time);
+// audio_tempo_real, 1 when the audio thread got real-time priority (SCHED_FIFO,
+// as a device's thread has; without it a loaded machine makes blocks late);
+// maior_parada_ms, the longest time the message thread (which runs the
+// dispatcher) left a probe message posted every millisecond waiting.
 //
 // Runs in the temporary HOME of CORVANA_BENCH_MAIN with the fixture bundles
 // copied into its user pedal folder; stage cases need a display (scripts/bench.sh
@@ -46,6 +51,8 @@
 #include <atomic>
 #include <chrono>
 #include <dlfcn.h>
+#include <pthread.h>
+#include <sched.h>
 #include <memory>
 #include <random>
 #include <thread>
@@ -109,34 +116,16 @@ namespace
 
     enum class Modo { editorFechado, painelAberto, boardDeslizando };
 
-    /** Counts the dispatcher's MIDI notices and the longest time between two. */
-    struct VigiaDespacho : CorvanaProcessor::Ouvinte
-    {
-        void boardMudou() override {}
-        void vagaRemovida (Slot*) override {}
-
-        void midiMudou() override
-        {
-            const auto agora = juce::Time::getMillisecondCounterHiRes();
-
-            if (contando && anterior > 0.0)
-                maiorIntervaloMs = juce::jmax (maiorIntervaloMs, agora - anterior);
-
-            anterior = agora;
-        }
-
-        bool contando = false;
-        double anterior = 0.0;
-        double maiorIntervaloMs = 0.0;
-    };
-
     /** What the audio thread measured. */
     struct Medida
     {
+        bool tempoReal = false;   ///< the thread got the real-time priority an audio device's thread has
         std::vector<double> atrasosMs;
         int atrasados = 0;
         int pulados = 0;
         int perdidos = 0;
+        double maiorBlocoMs = 0.0;      ///< the longest processBlock call
+        double maiorDespertarMs = 0.0;  ///< the longest wake-up after a block's start time
     };
 
     /** The audio thread: paced blocks, the expression stream and the switch trials. */
@@ -148,6 +137,11 @@ namespace
 
         Medida m;
         m.atrasosMs.reserve (ensaios);
+
+        // As a device's audio thread: real-time priority when the system allows it.
+        sched_param prioridade {};
+        prioridade.sched_priority = 70;
+        m.tempoReal = pthread_setschedparam (pthread_self(), SCHED_FIFO, &prioridade) == 0;
 
         juce::AudioBuffer<float> bloco (2, tamanhoBloco);
         juce::MidiBuffer midi;
@@ -163,7 +157,7 @@ namespace
         bool aperto = true;
         int valorExpressao = 0;
 
-        auto prazo = Relogio::now();
+        auto prazo = Relogio::now();   // the start time of the current block
 
         while ((int) m.atrasosMs.size() < ensaios)
         {
@@ -186,7 +180,10 @@ namespace
             for (int c = 0; c < 2; ++c)
                 juce::FloatVectorOperations::fill (bloco.getWritePointer (c), 0.5f, tamanhoBloco);
 
+            const auto antes = Relogio::now();
+            m.maiorDespertarMs = juce::jmax (m.maiorDespertarMs, std::chrono::duration<double, std::milli> (antes - prazo).count());
             p.processBlock (bloco, midi);
+            m.maiorBlocoMs = juce::jmax (m.maiorBlocoMs, std::chrono::duration<double, std::milli> (Relogio::now() - antes).count());
 
             const auto* saida = bloco.getReadPointer (0);
 
@@ -300,9 +297,6 @@ namespace
 
         mm->runDispatchLoopUntil (800);   // the stage settles and is painted once
 
-        VigiaDespacho vigia;
-        p.ouvintes.add (&vigia);
-
         // Cards drawn off their places glide back over the next ticks.
         const auto deslizar = [&editor]
         {
@@ -324,11 +318,26 @@ namespace
             const auto semCadeiaAntes = p.blocosSemCadeia.load();
             std::atomic<bool> fim { false };
             Medida medida;
-            vigia.contando = true;
-            vigia.anterior = 0.0;
-            vigia.maiorIntervaloMs = 0.0;
+            std::atomic<double> maiorParadaMs { 0.0 };
 
             std::thread audio ([&] { medida = tocar (p, fim); });
+
+            // A message posted every millisecond, timed from post to run: the
+            // longest time the message thread (and so the dispatcher) could not answer.
+            std::thread sonda ([&]
+            {
+                while (! fim)
+                {
+                    const auto postado = juce::Time::getMillisecondCounterHiRes();
+                    juce::MessageManager::callAsync ([postado, &maiorParadaMs]
+                    {
+                        const auto atraso = juce::Time::getMillisecondCounterHiRes() - postado;
+                        auto atual = maiorParadaMs.load();
+                        while (atraso > atual && ! maiorParadaMs.compare_exchange_weak (atual, atraso)) {}
+                    });
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                }
+            });
             auto ultimoDeslize = juce::Time::getMillisecondCounterHiRes() - 1000.0;
 
             while (! fim)
@@ -345,8 +354,8 @@ namespace
             }
 
             audio.join();
-            vigia.contando = false;
-            mm->runDispatchLoopUntil (50);
+            sonda.join();
+            mm->runDispatchLoopUntil (50);   // the last probes
 
             estado.counters["ensaios"] = (double) medida.atrasosMs.size();
             estado.counters["mediana_ms"] = percentil (medida.atrasosMs, 0.5);
@@ -359,10 +368,11 @@ namespace
             estado.counters["meta_pulados"] = 0;
             estado.counters["blocos_sem_cadeia"] = (double) (p.blocosSemCadeia.load() - semCadeiaAntes);
             estado.counters["perdidos"] = medida.perdidos;
-            estado.counters["maior_intervalo_despacho_ms"] = vigia.maiorIntervaloMs;
+            estado.counters["audio_tempo_real"] = medida.tempoReal ? 1 : 0;
+            estado.counters["maior_bloco_ms"] = medida.maiorBlocoMs;
+            estado.counters["maior_despertar_ms"] = medida.maiorDespertarMs;
+            estado.counters["maior_parada_ms"] = maiorParadaMs.load();
         }
-
-        p.ouvintes.remove (&vigia);
 
         if (editor != nullptr)
         {

@@ -171,7 +171,8 @@ void BoardView::timerCallback()
     if (! passoAnimacao())
         stopTimer();
 
-    repaint();
+    if (! coberto)
+        repaint();
 }
 
 bool BoardView::passoAnimacao()

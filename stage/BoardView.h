@@ -284,6 +284,10 @@ public:
 
     juce::Rectangle<float> areaPalco, areaPedais, areaBiblioteca, botaoBiblioteca;
     juce::Rectangle<float> jaqueEntrada, jaqueSaida, areaAmps;
+    /** An opaque page covers the whole canvas (the MIDI panel over its
+        backdrop): the glide's ticks go on without asking for repaints that
+        nobody sees. Set by the editor; whoever clears it repaints the canvas. */
+    bool coberto = false;
     std::array<juce::Rectangle<float>, 2> vagaAmp, fotoAmp, pisanteAmp, jaqueAmp;
     std::array<juce::Image, 2> cacheFotoAmp;
     std::array<juce::Image, 2> fonteCacheFotoAmp; ///< the photo each cacheFotoAmp was made from

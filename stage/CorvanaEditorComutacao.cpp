@@ -75,6 +75,11 @@ bool CorvanaEditor::mostrarSoLigados()
 
     if (soLigados)
     {
+        // Under the panel nobody sees a glide: the cards go to their places, where
+        // the panel's backdrop shows them.
+        if (painelMidi != nullptr && boardView.animando() && ligados != ligadosMostrados)
+            boardView.posicionarCartoes (false);
+
         bool algum = false;
         const auto n = processador.cadeia.size();
 
@@ -86,23 +91,17 @@ bool CorvanaEditor::mostrarSoLigados()
             const Slot* vaga = k < n ? processador.cadeia[k].get() : processador.amps[k - n].get();
             const auto area = boardView.areaDaVaga (vaga);
             boardView.repaint (area);
+            atualizarFundoPainel (area);
             algum = true;
 
-            // A backdrop taken while the cards glide would mix two layouts.
-            if (painelMidi != nullptr && ! boardView.animando())
-                atualizarFundoPainel (area);
+            // The slot's box in the strip, with its light.
+            const auto& caixas = cadeiaStrip.caixas;
+            const auto caixa = k < n ? (k < caixas.size() ? caixas[k] : cadeiaStrip.getLocalBounds().toFloat()) : cadeiaStrip.caixaAmp;
+            cadeiaStrip.repaint (caixa.expanded (6.0f).getSmallestIntegerContainer());
         }
 
-        if (algum)
-        {
-            cadeiaStrip.repaint();
-
-            if (pedalAberto != nullptr)
-                pedalAberto->repaint();
-
-            if (painelMidi != nullptr && boardView.animando())
-                atualizarFundoPainel();
-        }
+        if (algum && pedalAberto != nullptr)
+            pedalAberto->repaint();
     }
 
     estruturaMostrada = std::move (estrutura);

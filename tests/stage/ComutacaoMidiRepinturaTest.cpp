@@ -108,7 +108,12 @@ TEST (ComutacaoMidiRepintura, PisanteRepintaSoOCartaoComutadoEOStrip)
         EXPECT_GT (board.pedidos, 0) << "the switched card must show its new look";
         EXPECT_TRUE (board.areaPedida.contains (cartaoComutado)) << board.areaPedida.toString();
         EXPECT_FALSE (board.areaPedida.intersects (outroCartao)) << board.areaPedida.toString();
-        EXPECT_GT (palco.vigias["strip"]->pedidos, 0);
+        const auto& strip = *palco.vigias["strip"];
+        const auto& caixas = palco.editor->cadeiaStrip.caixas;
+        ASSERT_EQ (caixas.size(), 2u);
+        EXPECT_GT (strip.pedidos, 0);
+        EXPECT_TRUE (strip.areaPedida.contains (caixas[1].getSmallestIntegerContainer())) << strip.areaPedida.toString();
+        EXPECT_FALSE (strip.areaPedida.intersects (caixas[0].getSmallestIntegerContainer())) << strip.areaPedida.toString();
         EXPECT_EQ (palco.vigias["editor"]->pedidosInteiros, 0) << "the header, knobs and buttons did not change";
         EXPECT_EQ (board.pedidosInteiros, 0);
 
@@ -154,6 +159,37 @@ TEST (ComutacaoMidiRepintura, PainelAbertoMostraOPisanteSemRedesenharOCartao)
             diferentes += fundo.getPixelAt (x, y) != agora.getPixelAt (x, y) ? 1 : 0;
 
     EXPECT_EQ (diferentes, 0);
+}
+
+TEST (ComutacaoMidiRepintura, BoardCobertoPeloPainelNaoPedeRepinturaAoDeslizar)
+{
+    Palco palco (true);
+    ASSERT_TRUE (palco.instalados);
+    auto& board = palco.editor->boardView;
+    ASSERT_TRUE (palco.editor->painelMidi->isOpaque());
+
+    // The cards glide back to their places over the next ticks, below the panel.
+    const auto deslizar = [&board]
+    {
+        for (auto& c : board.cartoes)
+            c.atual = c.alvo.translated (80.0f, 0.0f);
+
+        board.posicionarCartoes (true);
+    };
+
+    deslizar();
+    ASSERT_TRUE (board.animando());
+    palco.zerar();
+    AmbienteTeste::bombearMensagens (120);
+    EXPECT_EQ (palco.vigias["board"]->pedidos, 0) << "nobody sees the board below the panel";
+
+    // Closed, the panel uncovers the board: it is repainted, and glides are seen again.
+    palco.editor->fecharPainelMidi();
+    EXPECT_GT (palco.vigias["board"]->pedidosInteiros, 0);
+    deslizar();
+    palco.zerar();
+    AmbienteTeste::bombearMensagens (120);
+    EXPECT_GT (palco.vigias["board"]->pedidos, 0);
 }
 
 TEST (ComutacaoMidiRepintura, MudancaDoBoardAindaRepintaTudo)
