@@ -24,7 +24,10 @@
 //                               open over the board (its last-message line
 //                               following the stream) and the canvas gliding
 //                               below it (the glide is started again every
-//                               250 ms, as a drag or a board change does);
+//                               250 ms, as a drag or a board change does; the
+//                               stage lets the cards of a covered board glide
+//                               unseen, and sets them in place when a switch
+//                               changes the panel's backdrop);
 //   BM_PisanteBoardDeslizando   the same with the panel closed: the gliding
 //                               board is painted on screen, so the frames of
 //                               the canvas are in the dispatcher's way.
