@@ -90,7 +90,13 @@ bool CorvanaEditor::mostrarSoLigados()
 
             const Slot* vaga = k < n ? processador.cadeia[k].get() : processador.amps[k - n].get();
             const auto area = boardView.areaDaVaga (vaga);
-            boardView.repaint (area);
+
+            // A dragged card is drawn under the pointer, away from its place.
+            if (boardView.arrastando)
+                boardView.repaint();
+            else
+                boardView.repaint (area);
+
             atualizarFundoPainel (area);
             algum = true;
 
