@@ -137,6 +137,29 @@ void BoardView::atualizar()
     repaint();
 }
 
+juce::Rectangle<int> BoardView::areaDaVaga (const Slot* vaga) const
+{
+    if (vaga == nullptr)
+        return {};
+
+    // The card's shadow reaches 12 px out (7 px down); the strip with the
+    // switch, the handle and the menu hangs 29 px below the card.
+    const auto comSombra = [] (juce::Rectangle<float> r)
+    {
+        return r.withBottom (r.getBottom() + 30.0f).expanded (16.0f).getSmallestIntegerContainer();
+    };
+
+    for (auto& c : cartoes)
+        if (c.vaga == vaga)
+            return comSombra (c.atual).getUnion (comSombra (c.alvo)).getIntersection (getLocalBounds());
+
+    for (int s = 0; s < 2; ++s)
+        if (processador.amps[s].get() == vaga)
+            return vagaAmp[(size_t) s].expanded (16.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds());
+
+    return {};
+}
+
 void BoardView::resized()
 {
     calcularAreas();
@@ -148,7 +171,8 @@ void BoardView::timerCallback()
     if (! passoAnimacao())
         stopTimer();
 
-    repaint();
+    if (! coberto)
+        repaint();
 }
 
 bool BoardView::passoAnimacao()

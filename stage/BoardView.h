@@ -64,6 +64,12 @@ public:
     //==============================================================================
     // Layout and animation (BoardView.cpp)
 
+    /** The area, in the canvas's coordinates, that shows this slot's on/off
+        look: its card with the shadow and the control strip below it (where it
+        is now and where it is going), or its amplifier slot; empty for a slot
+        the canvas does not show. */
+    juce::Rectangle<int> areaDaVaga (const Slot* vaga) const;
+
     /** Rebuilds the cards and drawer items from the processor, lays them out
         with animation and repaints. */
     void atualizar();
@@ -278,6 +284,10 @@ public:
 
     juce::Rectangle<float> areaPalco, areaPedais, areaBiblioteca, botaoBiblioteca;
     juce::Rectangle<float> jaqueEntrada, jaqueSaida, areaAmps;
+    /** An opaque page covers the whole canvas (the MIDI panel over its
+        backdrop): the glide's ticks go on without asking for repaints that
+        nobody sees. Set by the editor; whoever clears it repaints the canvas. */
+    bool coberto = false;
     std::array<juce::Rectangle<float>, 2> vagaAmp, fotoAmp, pisanteAmp, jaqueAmp;
     std::array<juce::Image, 2> cacheFotoAmp;
     std::array<juce::Image, 2> fonteCacheFotoAmp; ///< the photo each cacheFotoAmp was made from

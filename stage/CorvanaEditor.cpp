@@ -111,6 +111,9 @@ CorvanaEditor::CorvanaEditor (CorvanaProcessor& p)
     setWantsKeyboardFocus (true);
     startTimer (41);
 
+    estruturaMostrada = estruturaDoBoard (processador);
+    ligadosMostrados = ligadosDoBoard (processador);
+
     midiMudou();
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -165,6 +166,8 @@ public:
     juce::Rectangle<int> medidorSaida;   ///< output meter bar, set by the layout
     juce::uint64 assinaturaPedais = 0;  ///< last on/off signature of the slots
     juce::String alvoNoAviso;           ///< the learn target the banner last showed; empty while hidden
+    std::vector<juce::int64> estruturaMostrada; ///< estruturaDoBoard at the last board notice
+    std::vector<bool> ligadosMostrados; ///< ligadosDoBoard at the last board notice
 
     /** Shows the children's tooltips; made last so it sits above them. */
     std::unique_ptr<juce::TooltipWindow> dicas;
@@ -185,7 +188,26 @@ public:
         board-free flag, preset mark and on/off signature. */
     void timerCallback() override;
 
+    /** What the views show of the board apart from the on/off flags: the chain
+        slots with their identifiers, plug-ins and paths, the amplifier slots,
+        the catalogue's sheets with their photos and the preset name. Two equal
+        values show the same board. */
+    static std::vector<juce::int64> estruturaDoBoard (const CorvanaProcessor& p);
+
+    /** The on/off flags of the chain slots in order, then amplifier slots 0 and
+        1 (false when empty). */
+    static std::vector<bool> ligadosDoBoard (const CorvanaProcessor& p);
+
 private:
+    /** A board notice that changed nothing but on/off flags (a foot switch):
+        repaints only the switched slots' areas, the strip and an open pedal
+        page, and brings the MIDI panel's backdrop up to date in those areas.
+        False when more than the flags changed. Records what is shown either way. */
+    bool mostrarSoLigados();
+
+    /** Redraws the part of the MIDI panel's backdrop over this area of the canvas. */
+    void atualizarFundoPainel (juce::Rectangle<int> areaNoBoard);
+
     bool ehStandalone() const noexcept;
     void pararAprendizado();
     void ouvirTeclasDaJanela();

@@ -114,6 +114,7 @@ void CorvanaEditor::fecharPainelMidi()
 
     removeChildComponent (painelMidi.get());
     painelMidi.reset();
+    boardView.coberto = false;
 
     atualizarVistas();
 }
@@ -162,6 +163,12 @@ void CorvanaEditor::boardMudou()
 {
     barraPresets.atualizar();
     barraPresets.repaint();
+
+    // A foot switch sends a board notice for each press: it changes one
+    // card's look, and the rest of the stage stays as it is.
+    if (mostrarSoLigados())
+        return;
+
     boardView.atualizar();
     cadeiaStrip.calcularCaixas();
     cadeiaStrip.repaint();
@@ -185,6 +192,7 @@ void CorvanaEditor::atualizarFundoPainel()
 
     if (area.isEmpty() || ! boardView.getBounds().contains (area))
     {
+        boardView.coberto = false;
         painelMidi->definirFundo ({});
         return;
     }
@@ -193,6 +201,7 @@ void CorvanaEditor::atualizarFundoPainel()
     // a repaint of the panel (its last-message line follows every MIDI
     // message) no longer paints the whole board below it.
     painelMidi->definirFundo (boardView.createComponentSnapshot (boardView.getLocalArea (this, area), true, 1.0f));
+    boardView.coberto = area == boardView.getBounds();
 }
 
 void CorvanaEditor::vagaRemovida (Slot* vaga)

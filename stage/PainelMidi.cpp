@@ -166,6 +166,36 @@ void PainelMidi::definirFundo (const juce::Image& imagem)
     repaint();
 }
 
+void PainelMidi::atualizarFundo (const juce::Image& parte, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (getLocalBounds());
+
+    if (! fundo.isValid() || area.isEmpty() || fundo.getWidth() != getWidth() || fundo.getHeight() != getHeight())
+        return;
+
+    // The image may be shared with whoever made it: it is drawn into a copy of its own.
+    fundo.duplicateIfShared();
+    {
+        juce::Graphics g (fundo);
+        g.reduceClipRegion (area);
+        g.setOpacity (1.0f);
+        g.drawImage (parte, area.toFloat());
+    }
+
+    if (quadro.isValid() && camadaCartao.isValid())
+    {
+        const auto sx = (float) quadro.getWidth() / (float) juce::jmax (1, getWidth());
+        const auto sy = (float) quadro.getHeight() / (float) juce::jmax (1, getHeight());
+        quadro.clear (area.toFloat().transformedBy (juce::AffineTransform::scale (sx, sy)).getSmallestIntegerContainer());
+        juce::Graphics gq (quadro);
+        gq.addTransform (juce::AffineTransform::scale (sx, sy));
+        gq.reduceClipRegion (area);
+        comporQuadro (gq);
+    }
+
+    repaint (area);
+}
+
 void PainelMidi::paint (juce::Graphics& g)
 {
     // Only the last-message line follows the MIDI stream: the rest changes
@@ -182,14 +212,26 @@ void PainelMidi::paint (juce::Graphics& g)
 
     const auto nota = textoNotaPedaisMidi (comMidi);
 
-    if (! quadro.isValid() || quadro.getWidth() != w || quadro.getHeight() != h || nota != notaNoQuadro)
+    // The card, its blurred shadow and its texts do not depend on the backdrop:
+    // a new backdrop (the board changed below) is only composited again.
+    if (! camadaCartao.isValid() || camadaCartao.getWidth() != w || camadaCartao.getHeight() != h || nota != notaNoQuadro)
     {
         notaNoQuadro = nota;
+        camadaCartao = juce::Image (juce::Image::ARGB, w, h, true);
+        juce::Graphics gc (camadaCartao);
+        gc.addTransform (juce::AffineTransform::scale ((float) w / (float) juce::jmax (1, getWidth()),
+                                                       (float) h / (float) juce::jmax (1, getHeight())));
+        desenharQuadro (gc);
+        quadro = {};
+    }
+
+    if (! quadro.isValid() || quadro.getWidth() != w || quadro.getHeight() != h)
+    {
         quadro = juce::Image (juce::Image::ARGB, w, h, true);
         juce::Graphics gq (quadro);
         gq.addTransform (juce::AffineTransform::scale ((float) w / (float) juce::jmax (1, getWidth()),
                                                        (float) h / (float) juce::jmax (1, getHeight())));
-        desenharQuadro (gq);
+        comporQuadro (gq);
     }
 
     g.drawImage (quadro, getLocalBounds().toFloat());
@@ -199,16 +241,25 @@ void PainelMidi::paint (juce::Graphics& g)
     g.drawText (textoUltimaMensagem(), areaUltimaMensagem(), juce::Justification::centredLeft, true);
 }
 
+void PainelMidi::comporQuadro (juce::Graphics& g)
+{
+    const auto area = getLocalBounds().toFloat();
+
+    if (fundo.isValid())
+        g.drawImage (fundo, area);
+
+    g.setColour (juce::Colour (0xb8000000));
+    g.fillRect (area);
+    g.drawImage (camadaCartao, area);
+}
+
 void PainelMidi::desenharQuadro (juce::Graphics& g)
 {
-    if (fundo.isValid())
-        g.drawImage (fundo, getLocalBounds().toFloat());
+    ++desenhosCartao;
 
     const auto cartao = retanguloCartao (getWidth(), getHeight());
     const auto cartaoF = cartao.toFloat();
     const int larguraInterna = juce::jmax (cartao.getWidth() - 32, 0);
-
-    g.fillAll (juce::Colour (0xb8000000));
 
     juce::Path forma;
     forma.addRoundedRectangle (cartaoF, 10.0f);
@@ -244,6 +295,7 @@ void PainelMidi::desenharQuadro (juce::Graphics& g)
 void PainelMidi::resized()
 {
     quadro = {};
+    camadaCartao = {};
     const auto cartao = retanguloCartao (getWidth(), getHeight());
     const int m = cartao.getX();
 

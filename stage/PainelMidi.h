@@ -109,6 +109,15 @@ public:
         see-through. */
     void definirFundo (const juce::Image& imagem);
 
+    /** A part of the stage below changed: the image (of the area's size, in the
+        panel's coordinates) replaces that area of the backdrop, and only that
+        area is composited and repainted again. Nothing happens without a
+        backdrop of the panel's size. */
+    void atualizarFundo (const juce::Image& parte, juce::Rectangle<int> area);
+
+    /** The stage below the panel as it is drawn now (see definirFundo). */
+    const juce::Image& fundoAtual() const noexcept { return fundo; }
+
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -127,6 +136,7 @@ public:
     juce::int32 pedaisVistos = -1;       ///< catalogue pedals at the last rebuild
     juce::Rectangle<int> areaNota;       ///< where the note on pedals with MIDI goes; set by resized
     int listagens = 0;                   ///< times the presets folder was listed (for tests and benchmarks)
+    int desenhosCartao = 0;              ///< times the card, its shadow and its texts were drawn (for tests and benchmarks)
 
 private:
     /** Rows whose button or box callback is running. A refresh from inside one
@@ -146,11 +156,15 @@ private:
     bool listagemConfiavel = false;           ///< a later change is sure to change carimboPasta
     juce::String mensagemMostrada;            ///< the last-message line last painted
 
-    /** Paints all but the last-message line (into quadro). */
+    /** Paints the card, its shadow and its fixed texts (into camadaCartao). */
     void desenharQuadro (juce::Graphics&);
 
+    /** Composites the backdrop, the dimming and camadaCartao (into quadro). */
+    void comporQuadro (juce::Graphics&);
+
     juce::Image fundo;                        ///< the stage below; empty = see-through
-    juce::Image quadro;                       ///< all but the last-message line; empty = to be drawn
+    juce::Image camadaCartao;                 ///< the card over transparency; empty = to be drawn
+    juce::Image quadro;                       ///< all but the last-message line; empty = to be composited
     juce::String notaNoQuadro;                ///< the note on pedals with MIDI that quadro shows
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PainelMidi)

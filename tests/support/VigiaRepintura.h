@@ -16,6 +16,7 @@ struct VigiaRepintura
     struct Contagem
     {
         int pedidos = 0;                   ///< repaint requests
+        int pedidosInteiros = 0;           ///< of them, requests for the whole component (its own repaint())
         juce::Rectangle<int> areaPedida;   ///< union of the areas asked for, component coordinates
         int pinturas = 0;                  ///< paints that reached the component
         double pixelsPintados = 0.0;       ///< sum of the painted areas, in pixels
@@ -47,7 +48,11 @@ private:
             alvo.paintEntireComponent (g, false);
         }
 
-        bool invalidateAll() override { return invalidate (alvo.getLocalBounds()); }
+        bool invalidateAll() override
+        {
+            ++contagem->pedidosInteiros;
+            return invalidate (alvo.getLocalBounds());
+        }
 
         bool invalidate (const juce::Rectangle<int>& area) override
         {
