@@ -145,10 +145,17 @@ void BoardView::resized()
 
 void BoardView::timerCallback()
 {
+    // Only what moved is painted again: the old and new places of each moving
+    // card and of the cables that follow it.
+    const auto antes = pecasDoQuadro();
+
     if (! passoAnimacao())
         stopTimer();
 
-    repaint();
+    if (cartoes.empty())
+        repaint();
+    else
+        repintarMudancas (antes);
 }
 
 bool BoardView::passoAnimacao()

@@ -42,7 +42,7 @@ namespace
 
     /** Pixels whose channels differ by more than 2 between the images, and the
         first of them. */
-    int pixelsDiferentes (const juce::Image& a, const juce::Image& b, juce::Point<int>* primeiro = nullptr,
+    int pixelsDiferentes (const juce::Image& a, const juce::Image& b, juce::String* primeiro = nullptr,
                           juce::Rectangle<int> fora = {})
     {
         int n = 0;
@@ -59,7 +59,8 @@ namespace
                     || std::abs (p.getBlue() - q.getBlue()) > 2 || std::abs (p.getAlpha() - q.getAlpha()) > 2)
                 {
                     if (n++ == 0 && primeiro != nullptr)
-                        *primeiro = { x, y };
+                        *primeiro = juce::Point<int> (x, y).toString() + ": " + p.toDisplayString (true) + " vs "
+                                  + q.toDisplayString (true);
                 }
             }
 
@@ -178,8 +179,8 @@ TEST (BoardViewQuadro, QuadroDepoisDeUmaMudancaEhOdeUmCanvasNovo)
         auto novo = t.canvasNovo (caso.naTela);
         const auto esperado = pintarEm (*novo, caso.escalaDepois);
 
-        juce::Point<int> onde;
-        EXPECT_EQ (pixelsDiferentes (depois, esperado, &onde), 0) << "first at " << onde.toString();
+        juce::String onde;
+        EXPECT_EQ (pixelsDiferentes (depois, esperado, &onde), 0) << "first at " << onde;
     }
 }
 
@@ -219,8 +220,8 @@ TEST (BoardViewQuadro, PassoDoDeslizeRepintaTudoQueMudou)
         const auto mostrado = pintarEm (c, 1.0f, antes, pedida);
         const auto esperado = pintarEm (*t.canvasNovo(), 1.0f);
 
-        juce::Point<int> onde;
-        EXPECT_EQ (pixelsDiferentes (mostrado, esperado, &onde), 0) << "first at " << onde.toString()
+        juce::String onde;
+        EXPECT_EQ (pixelsDiferentes (mostrado, esperado, &onde), 0) << "first at " << onde
                                                                     << ", area asked " << pedida.toString();
         EXPECT_GT (pixelsDiferentes (antes, esperado), 0) << "the card moved";
     }
