@@ -1,7 +1,7 @@
 #include <functional>
 
 #include "fixtures/FotoPedal.h"
-#include "stage/AjudaBoardView.h"
+#include "stage/AjudaMouseBoard.h"
 #include "support/EsperaMensagens.h"
 #include "support/VigiaRepintura.h"
 
@@ -224,5 +224,57 @@ TEST (BoardViewQuadro, PassoDoDeslizeRepintaTudoQueMudou)
         EXPECT_EQ (pixelsDiferentes (mostrado, esperado, &onde), 0) << "first at " << onde
                                                                     << ", area asked " << pedida.toString();
         EXPECT_GT (pixelsDiferentes (antes, esperado), 0) << "the card moved";
+    }
+}
+
+TEST (BoardViewQuadro, ArrastoRepintaTudoQueMudou)
+{
+    // A card held over the board and moved a little, its drop place the same;
+    // then moved over the drawer, which lights up.
+    struct Caso { const char* nome; juce::Point<float> passo; bool sobreAGaveta; };
+    const Caso casos[] = {
+        { "um passo pequeno", { 7.0f, 3.0f }, false },
+        { "um passo maior, para a esquerda e para cima", { -36.0f, -30.0f }, false },
+        { "ate a gaveta", { 0.0f, 0.0f }, true },
+    };
+
+    for (const auto& caso : casos)
+    {
+        SCOPED_TRACE (caso.nome);
+        palco::MouseTeste t (fixturesQuadro, pedaisQuadro);
+        ASSERT_TRUE (t.instalados);
+        auto& c = *t.canvas;
+        c.setVisible (true);    // a hidden component asks for no repaint
+
+        const auto de = t.cartao (1).getCentre();
+        const auto para = de.translated (60.0f, 20.0f);
+        t.arrastar (de, para, false);
+        ASSERT_TRUE (c.arrastando);
+        t.animarAteParar();
+
+        pintarEm (c, 1.0f);
+        const auto antes = pintarEm (c, 1.0f);
+        const int soltura = c.indiceSoltura;
+
+        auto vigia = VigiaRepintura::vigiar (c);
+        vigia->zerar();
+        const auto alvo = caso.sobreAGaveta ? c.areaBiblioteca.getCentre() : para + caso.passo;
+        c.mouseDrag (t.evento (alvo, de));
+        const auto pedida = vigia->areaPedida;
+        VigiaRepintura::largar (c);
+        ASSERT_GT (vigia->pedidos, 0);
+
+        if (! caso.sobreAGaveta)
+            ASSERT_EQ (c.indiceSoltura, soltura) << "the drop place stays";
+
+        const auto mostrado = pintarEm (c, 1.0f, antes, pedida);
+        const auto esperado = pintarEm (c, 1.0f);
+
+        juce::String onde;
+        EXPECT_EQ (pixelsDiferentes (mostrado, esperado, &onde), 0) << "first at " << onde
+                                                                    << ", area asked " << pedida.toString();
+        EXPECT_GT (pixelsDiferentes (antes, esperado), 0) << "the card moved";
+
+        c.mouseUp (t.evento (alvo, de));
     }
 }
