@@ -72,6 +72,14 @@ public:
         juce::RectangleList<int> valida;    ///< the parts of imagem that show them, canvas coordinates
     };
 
+    /** The layers under the cables, kept between frames (see desenharBase). */
+    struct BaseEmCache
+    {
+        juce::Image imagem;                 ///< the whole canvas, in physical pixels
+        juce::MemoryBlock chave;            ///< what it was painted from
+        std::vector<juce::Image> imagens;   ///< the photos chave names, held so no new photo takes their address
+    };
+
     //==============================================================================
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -163,6 +171,15 @@ public:
     /** desenharCamadas through cena: copies what it holds for the present state
         and paints, into it, only the parts that changed since. */
     void desenharCena (juce::Graphics&);
+
+    /** The layers under the cables: the stage, the amplifier slots and the
+        frame (what desenharFundo, desenharVagaAmp and desenharMoldura paint),
+        painted into base once per state and pixel scale and copied from there. */
+    void desenharBase (juce::Graphics&);
+
+    /** What desenharBase's layers are painted from, at pixel scale escala; the
+        photos it names are added to imagens. */
+    juce::MemoryBlock assinaturaBase (float escala, std::vector<juce::Image>& imagens) const;
 
     /** The cards and the pedal cables as pieces, in a fixed order; with
         imagens, the photos their keys name are added to it. */
@@ -360,6 +377,7 @@ public:
     std::array<juce::Rectangle<float>, 3> geometriaFundo; ///< areaPalco, areaPedais, areaAmps fundoEmCache was painted for
     float fundoEscala = 0.0f;                   ///< pixel scale of fundoEmCache
     CenaEmCache cena;                           ///< the layers under the dragged card, kept between frames
+    BaseEmCache base;                           ///< the layers under the cables, kept between frames
 
     int ampSobMouse = -1;
     int pisanteAmpSobMouse = -1;

@@ -114,18 +114,17 @@ std::vector<BoardView::PecaQuadro> BoardView::pecasDoQuadro (std::vector<juce::I
     return pecas;
 }
 
-juce::MemoryBlock BoardView::assinaturaGeral (float escala, std::vector<juce::Image>& imagens) const
+juce::MemoryBlock BoardView::assinaturaBase (float escala, std::vector<juce::Image>& imagens) const
 {
     Chave k (&imagens);
 
     k << escala << getWidth() << getHeight() << (const void*) &getLookAndFeel()
-      << areaPalco << areaPedais << areaBiblioteca << botaoBiblioteca << botaoAtualizar
-      << jaqueEntrada << jaqueSaida << areaAmps;
+      << areaPalco << areaPedais << jaqueEntrada << jaqueSaida << areaAmps;
 
     for (size_t s = 0; s < 2; ++s)
         k << vagaAmp[s] << fotoAmp[s] << pisanteAmp[s] << jaqueAmp[s] << cacheFotoAmp[s] << fonteCacheFotoAmp[s];
 
-    k << ampSobMouse << ampSoltura << processador.catalogo.amps.isEmpty() << processador.catalogo.pedais.isEmpty();
+    k << ampSobMouse << ampSoltura << processador.catalogo.amps.isEmpty();
 
     for (int s = 0; s < 2; ++s)
     {
@@ -142,7 +141,17 @@ juce::MemoryBlock BoardView::assinaturaGeral (float escala, std::vector<juce::Im
             k << ficha->foto << ficha->lampada;
     }
 
-    k << cartoes.empty() << indiceArrastado << arrastando << (const void*) fichaArrastada << sobreBiblioteca
+    return k.bloco();
+}
+
+juce::MemoryBlock BoardView::assinaturaGeral (float escala, std::vector<juce::Image>& imagens) const
+{
+    Chave k (&imagens);
+    const auto base = assinaturaBase (escala, imagens);
+    k.saida.write (base.getData(), base.getSize());
+
+    k << areaBiblioteca << botaoBiblioteca << botaoAtualizar << processador.catalogo.pedais.isEmpty()
+      << cartoes.empty() << indiceArrastado << arrastando << (const void*) fichaArrastada << sobreBiblioteca
       << bibliotecaAberta << rolagem << rolagemMaxima << itemSobMouse << textoContagemBiblioteca();
 
     for (const auto& item : itensBiblioteca)
@@ -283,4 +292,44 @@ void BoardView::desenharCena (juce::Graphics& g)
     g.setOpacity (1.0f);
     g.drawImageTransformed (cena.imagem, juce::AffineTransform::scale ((float) limites.getWidth() / (float) largura,
                                                                         (float) limites.getHeight() / (float) altura));
+}
+
+void BoardView::desenharBase (juce::Graphics& g)
+{
+    const auto limites = getLocalBounds();
+    const float escala = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int largura = juce::jmax (1, juce::roundToInt ((float) limites.getWidth() * escala));
+    const int altura = juce::jmax (1, juce::roundToInt ((float) limites.getHeight() * escala));
+
+    if (limites.isEmpty())
+        return;
+
+    std::vector<juce::Image> imagens;
+    const auto chave = assinaturaBase (escala, imagens);
+
+    if (base.imagem.getWidth() != largura || base.imagem.getHeight() != altura || chave != base.chave)
+    {
+        if (base.imagem.getWidth() != largura || base.imagem.getHeight() != altura)
+            base.imagem = juce::Image (juce::Image::ARGB, largura, altura, true, juce::SoftwareImageType());
+        else
+            base.imagem.clear (base.imagem.getBounds());
+
+        {
+            juce::Graphics gb (base.imagem);
+            gb.addTransform (juce::AffineTransform::scale (escala));
+            desenharFundo (gb);
+            desenharVagaAmp (gb, 0);
+            desenharVagaAmp (gb, 1);
+            desenharMoldura (gb);
+        }
+
+        // After painting: an amplifier photo's cache may have been rebuilt for it.
+        base.imagens.clear();
+        base.chave = assinaturaBase (escala, base.imagens);
+    }
+
+    const juce::Graphics::ScopedSaveState estado (g);
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (base.imagem, juce::AffineTransform::scale ((float) limites.getWidth() / (float) largura,
+                                                                       (float) limites.getHeight() / (float) altura));
 }

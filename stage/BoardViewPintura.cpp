@@ -66,10 +66,7 @@ void BoardView::paint (juce::Graphics& g)
 
 void BoardView::desenharCamadas (juce::Graphics& g)
 {
-    desenharFundo (g);
-    desenharVagaAmp (g, 0);
-    desenharVagaAmp (g, 1);
-    desenharMoldura (g);
+    desenharBase (g);
     desenharCabos (g, true);
 
     for (int i = 0; i < (int) cartoes.size(); ++i)
