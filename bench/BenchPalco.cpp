@@ -6,6 +6,12 @@
 //   BM_PintarCanvas*        one frame of the canvas (software renderer) against the
 //                           16 ms animation tick: caches warm, cards resizing
 //                           (photos scaled on the fly) and a card being dragged;
+//                           the warm and the dragging frames also against the
+//                           stage background (BM_PintarFundo's work) timed in the
+//                           same run: razao_fundo at most meta_razao (4);
+//   BM_PintarPassoDeslize   one animation tick while a dragged card's drop place
+//                           moves: the step, its repaint request and the paint
+//                           of the asked-for area (area_pedida, % of the canvas);
 //   BM_IndiceSoltura/n      the drop-index search of one drag event, n cards on
 //                           the board, together with the new layout it triggers;
 //                           it must stay well under a frame;
@@ -22,10 +28,12 @@
 //                           a 5 ms budget.
 //
 // Kept run (bench/results/BenchPalco-15nucleos.txt, Release, a shared machine
-// whose timings vary by about a third between runs): a frame 12-18 ms across the
-// three cases, at and around the 16 ms tick (the stage background, about 1 ms now
-// that it is cached, was 26 ms of a 46 ms frame before; the cached card photos
-// are copied at whole pixels); a drag event 11 / 29 / 106 / 670 us for
+// whose timings vary by about a third between runs): a frame was 12-18 ms across
+// the three cases, 12-15 times the background, while every layer was painted on
+// every frame; now the layers are kept in images and only the cards and cables
+// that changed are painted again: 1.5-2 ms warm and 2.5-3.2 ms while dragging,
+// medians 1.3 and 2.0 times the background in the same run (at most 4 wanted); a
+// glide tick repaints 27-31 % of the canvas in 8.3-8.9 ms; a drag event 11 / 29 / 106 / 670 us for
 // 4 / 8 / 16 / 32 cards, under a frame but growing with the square of the chain;
 // a tick 36 us on average and 1 ms at worst against 41 ms; the preset bar's hash
 // 0.3 ms.
