@@ -16,9 +16,10 @@ struct Slot;
     library drawer along the bottom edge. Message thread only.
 
     Its code is split by concern: layout and animation (BoardView.cpp),
-    painting (BoardViewPintura.cpp), cables (BoardViewCabos.cpp), the mouse and
-    the pedal menu (BoardViewMouse.cpp), the amplifier slots (BoardViewAmps.cpp)
-    and the library drawer (BoardViewBiblioteca.cpp).
+    painting (BoardViewPintura.cpp), the layers kept between frames and the
+    areas a change repaints (BoardViewCena.cpp), cables (BoardViewCabos.cpp),
+    the mouse and the pedal menu (BoardViewMouse.cpp), the amplifier slots
+    (BoardViewAmps.cpp) and the library drawer (BoardViewBiblioteca.cpp).
 */
 class BoardView : public juce::Component,
                   private juce::Timer
