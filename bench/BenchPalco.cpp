@@ -6,6 +6,12 @@
 //   BM_PintarCanvas*        one frame of the canvas (software renderer) against the
 //                           16 ms animation tick: caches warm, cards resizing
 //                           (photos scaled on the fly) and a card being dragged;
+//                           the warm and the dragging frames also against the
+//                           stage background (BM_PintarFundo's work) timed in the
+//                           same run: razao_fundo at most meta_razao (4);
+//   BM_PintarPassoDeslize   one animation tick while a dragged card's drop place
+//                           moves: the step, its repaint request and the paint
+//                           of the asked-for area (area_pedida, % of the canvas);
 //   BM_IndiceSoltura/n      the drop-index search of one drag event, n cards on
 //                           the board, together with the new layout it triggers;
 //                           it must stay well under a frame;
@@ -22,10 +28,12 @@
 //                           a 5 ms budget.
 //
 // Kept run (bench/results/BenchPalco-15nucleos.txt, Release, a shared machine
-// whose timings vary by about a third between runs): a frame 12-18 ms across the
-// three cases, at and around the 16 ms tick (the stage background, about 1 ms now
-// that it is cached, was 26 ms of a 46 ms frame before; the cached card photos
-// are copied at whole pixels); a drag event 11 / 29 / 106 / 670 us for
+// whose timings vary by about a third between runs): a frame was 12-18 ms across
+// the three cases, 12-15 times the background, while every layer was painted on
+// every frame; now the layers are kept in images and only the cards and cables
+// that changed are painted again: 1.5-2 ms warm and 2.5-3.2 ms while dragging,
+// medians 1.3 and 2.0 times the background in the same run (at most 4 wanted); a
+// glide tick repaints 27-31 % of the canvas in 8.3-8.9 ms; a drag event 11 / 29 / 106 / 670 us for
 // 4 / 8 / 16 / 32 cards, under a frame but growing with the square of the chain;
 // a tick 36 us on average and 1 ms at worst against 41 ms; the preset bar's hash
 // 0.3 ms.
@@ -46,6 +54,7 @@
 // Runs in the temporary HOME of CORVANA_BENCH_MAIN with the fixture bundles
 // copied into its user pedal folder.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <dlfcn.h>
@@ -186,10 +195,55 @@ namespace
         estado.counters["itens_gaveta"] = (double) palco.editor->boardView.itensBiblioteca.size();
     }
 
+    /** The stage background alone (BM_PintarFundo's work), in ms: the median of
+        seven batches of eight, so a frame can be set against it in one run. */
+    double medirFundoMs (Palco& palco)
+    {
+        std::vector<double> lotes;
+
+        for (int lote = 0; lote < 7; ++lote)
+        {
+            const auto inicio = juce::Time::getHighResolutionTicks();
+
+            for (int i = 0; i < 8; ++i)
+            {
+                juce::Graphics g (palco.imagem);
+                palco.canvas().desenharFundo (g);
+            }
+
+            lotes.push_back (1000.0 * juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - inicio) / 8.0);
+        }
+
+        std::sort (lotes.begin(), lotes.end());
+        return lotes[lotes.size() / 2];
+    }
+
+    /** Times the loop's frames and sets them against the stage background in
+        the same run: razao_fundo (frame / background) beside meta_razao, the
+        most it may be. */
+    struct RazaoFundo
+    {
+        explicit RazaoFundo (double meta) : metaRazao (meta), inicio (juce::Time::getHighResolutionTicks()) {}
+
+        void anotar (benchmark::State& estado, Palco& palco)
+        {
+            const double quadro = 1000.0 * juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - inicio)
+                                / (double) juce::jmax ((benchmark::IterationCount) 1, estado.iterations());
+            const double fundo = medirFundoMs (palco);
+            estado.counters["fundo_ms"] = fundo;
+            estado.counters["razao_fundo"] = quadro / juce::jmax (fundo, 1.0e-6);
+            estado.counters["meta_razao"] = metaRazao;
+        }
+
+        double metaRazao;
+        juce::int64 inicio;
+    };
+
     /** The animation tick with every card in place: photos from the caches. */
     void BM_PintarCanvasCacheQuente (benchmark::State& estado)
     {
         Palco palco;
+        RazaoFundo razao (4.0);
 
         for (auto _ : estado)
         {
@@ -197,11 +251,13 @@ namespace
             benchmark::DoNotOptimize (palco.imagem.getPixelData());
         }
 
+        razao.anotar (estado, palco);
         anotarQuadro (estado, palco);
     }
 
     /** Every card drawn 12 % smaller than its target, as while the board
-        reflows: no cache fits, each photo is scaled on the fly. */
+        reflows: no photo cache fits, each photo is scaled on the fly when the
+        layers are painted; the same frame again comes from the layers' image. */
     void BM_PintarCanvasRedimensionando (benchmark::State& estado)
     {
         Palco palco;
@@ -237,6 +293,7 @@ namespace
         c.indiceSoltura = c.calcularIndiceSoltura (c.pontoArrasto, c.aspectoArrastado);
         c.posicionarCartoes (false);
         palco.pintar();
+        RazaoFundo razao (4.0);
 
         for (auto _ : estado)
         {
@@ -244,7 +301,69 @@ namespace
             benchmark::DoNotOptimize (palco.imagem.getPixelData());
         }
 
+        razao.anotar (estado, palco);
         anotarQuadro (estado, palco);
+        c.arrastando = false;
+        c.indiceArrastado = -1;
+        c.vagaArrastada = nullptr;
+        c.indiceSoltura = -1;
+    }
+
+    /** One animation tick while a card is dragged over the board: its drop
+        place flips between the second and the fifth place whenever the others
+        have settled, so two to four cards glide. Each iteration is the step, the
+        repaint it asks for and the paint of that area (the layers' image keeps
+        the rest). area_pedida: the asked-for area over the whole canvas's, in
+        percent, on average. */
+    void BM_PintarPassoDeslize (benchmark::State& estado)
+    {
+        Palco palco;
+        auto& c = palco.canvas();
+        const int indice = 2;
+        const auto r = c.cartoes[(size_t) indice].atual;
+
+        c.arrastando = true;
+        c.indiceArrastado = indice;
+        c.vagaArrastada = c.cartoes[(size_t) indice].vaga;
+        c.aspectoArrastado = c.cartoes[(size_t) indice].aspecto;
+        c.pega = { r.getWidth() / 2, r.getHeight() / 2 };
+        c.pontoArrasto = c.areaDaGrade().getCentre();
+        c.indiceSoltura = 1;
+        c.posicionarCartoes (false);
+        palco.pintar();
+
+        auto vigia = VigiaRepintura::vigiar (c);
+        double soma = 0.0;
+        int passos = 0;
+        bool movendo = false;
+
+        for (auto _ : estado)
+        {
+            if (! movendo)
+            {
+                c.indiceSoltura = c.indiceSoltura == 1 ? 4 : 1;
+                c.posicionarCartoes (true);
+            }
+
+            const auto antes = c.pecasDoQuadro();
+            movendo = c.passoAnimacao();
+            vigia->zerar();
+            c.repintarMudancas (antes);
+
+            const auto area = vigia->areaPedida.getIntersection (c.getLocalBounds());
+            soma += (double) area.getWidth() * (double) area.getHeight();
+            ++passos;
+
+            juce::Graphics g (palco.imagem);
+            g.reduceClipRegion (area);
+            c.paint (g);
+            benchmark::DoNotOptimize (palco.imagem.getPixelData());
+        }
+
+        VigiaRepintura::largar (c);
+        anotarQuadro (estado, palco);
+        estado.counters["area_pedida"] = 100.0 * soma / juce::jmax (1, passos)
+                                         / ((double) c.getWidth() * (double) c.getHeight());
         c.arrastando = false;
         c.indiceArrastado = -1;
         c.vagaArrastada = nullptr;
@@ -494,6 +613,7 @@ BENCHMARK (BM_PintarCanvasCacheQuente)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PintarCanvasRedimensionando)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PintarCanvasArrastando)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PintarFundo)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PintarPassoDeslize)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_IndiceSoltura)->Arg (4)->Arg (8)->Arg (16)->Arg (32)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_IndiceSolturaSoBusca)->Arg (4)->Arg (8)->Arg (16)->Arg (32)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TickEditor)->Unit (benchmark::kMicrosecond)->Iterations (1200);

@@ -168,11 +168,26 @@ void BoardView::resized()
 
 void BoardView::timerCallback()
 {
+    // A board covered by the opaque MIDI panel glides without being painted;
+    // otherwise only what moved is painted again: the old and new places of
+    // each moving card and of the cables that follow it.
+    if (coberto)
+    {
+        if (! passoAnimacao())
+            stopTimer();
+
+        return;
+    }
+
+    const auto antes = pecasDoQuadro();
+
     if (! passoAnimacao())
         stopTimer();
 
-    if (! coberto)
+    if (cartoes.empty())
         repaint();
+    else
+        repintarMudancas (antes);
 }
 
 bool BoardView::passoAnimacao()

@@ -16,9 +16,10 @@ struct Slot;
     library drawer along the bottom edge. Message thread only.
 
     Its code is split by concern: layout and animation (BoardView.cpp),
-    painting (BoardViewPintura.cpp), cables (BoardViewCabos.cpp), the mouse and
-    the pedal menu (BoardViewMouse.cpp), the amplifier slots (BoardViewAmps.cpp)
-    and the library drawer (BoardViewBiblioteca.cpp).
+    painting (BoardViewPintura.cpp), the layers kept between frames and the
+    areas a change repaints (BoardViewCena.cpp), cables (BoardViewCabos.cpp),
+    the mouse and the pedal menu (BoardViewMouse.cpp), the amplifier slots
+    (BoardViewAmps.cpp) and the library drawer (BoardViewBiblioteca.cpp).
 */
 class BoardView : public juce::Component,
                   private juce::Timer
@@ -48,6 +49,36 @@ public:
         juce::Rectangle<float> area;        ///< last painted place; zero until painted
         juce::Image fotoEmCache;            ///< the sheet's photo rescaled to the item's pixel size
         juce::Image fonteDoCache;           ///< the photo fotoEmCache was made from
+    };
+
+    /** One part of the picture that moves or changes on its own: a card or a
+        pedal cable. area holds every pixel it paints; chave is what it is
+        painted from, so two equal keys paint the same pixels. */
+    struct PecaQuadro
+    {
+        juce::Rectangle<float> area;
+        juce::MemoryBlock chave;
+    };
+
+    /** The layers under the dragged card, kept between frames: only the parts
+        whose content changed since they were painted are painted again. */
+    struct CenaEmCache
+    {
+        juce::Image imagem;                 ///< the whole canvas, in physical pixels
+        juce::Image rascunho;               ///< where the missing parts are painted before they are copied into imagem
+        float escala = 0.0f;                ///< pixel scale imagem was painted at
+        juce::MemoryBlock geral;            ///< what the layers outside the pieces are painted from
+        std::vector<PecaQuadro> pecas;      ///< the pieces imagem shows
+        std::vector<juce::Image> imagens;   ///< the photos those keys name, held so no new photo takes their address
+        juce::RectangleList<int> valida;    ///< the parts of imagem that show them, canvas coordinates
+    };
+
+    /** The layers under the cables, kept between frames (see desenharBase). */
+    struct BaseEmCache
+    {
+        juce::Image imagem;                 ///< the whole canvas, in physical pixels
+        juce::MemoryBlock chave;            ///< what it was painted from
+        std::vector<juce::Image> imagens;   ///< the photos chave names, held so no new photo takes their address
     };
 
     //==============================================================================
@@ -139,6 +170,48 @@ public:
     //==============================================================================
     // Painting (BoardViewPintura.cpp)
 
+    /** Every layer of the canvas under the dragged card (the stage, the
+        amplifier slots, the frame, the cables, the cards and the drawer), in
+        that order. */
+    void desenharCamadas (juce::Graphics&);
+
+    /** desenharCamadas through cena: copies what it holds for the present state
+        and paints, into it, only the parts that changed since. */
+    void desenharCena (juce::Graphics&);
+
+    /** The layers under the cables: the stage, the amplifier slots and the
+        frame (what desenharFundo, desenharVagaAmp and desenharMoldura paint),
+        painted into base once per state and pixel scale and copied from there. */
+    void desenharBase (juce::Graphics&);
+
+    /** What desenharBase's layers are painted from, at pixel scale escala; the
+        photos it names are added to imagens. */
+    juce::MemoryBlock assinaturaBase (float escala, std::vector<juce::Image>& imagens) const;
+
+    /** The cards and the pedal cables as pieces, in a fixed order; with
+        imagens, the photos their keys name are added to it. */
+    std::vector<PecaQuadro> pecasDoQuadro (std::vector<juce::Image>* imagens = nullptr) const;
+
+    /** What the layers outside the pieces are painted from, at pixel scale escala;
+        the photos it names are added to imagens. */
+    juce::MemoryBlock assinaturaGeral (float escala, std::vector<juce::Image>& imagens) const;
+
+    /** The areas of the pieces that differ between two lists of the same
+        pieces (old and new area of each); false when the lists are not of the
+        same pieces. */
+    static bool areasMudadas (const std::vector<PecaQuadro>& antes, const std::vector<PecaQuadro>& depois,
+                              juce::RectangleList<int>& areas);
+
+    /** Repaints the areas of the pieces that changed since antes; the whole
+        canvas when the pieces themselves changed. */
+    void repintarMudancas (const std::vector<PecaQuadro>& antes);
+
+    /** Every pixel a chain card at r paints: its shadow, its outline and its control band. */
+    static juce::Rectangle<float> areaDoCartao (juce::Rectangle<float> r);
+
+    /** Every pixel the dragged card at r paints, with its drop hint. */
+    static juce::Rectangle<float> areaDoArrastado (juce::Rectangle<float> r);
+
     /** The stage behind the board: wall, floor, the three stage lights and the
         vignette. It depends only on the canvas's geometry, so it is painted into
         fundoEmCache once per geometry and pixel scale and copied from there. */
@@ -178,6 +251,22 @@ public:
     /** The cable pass: tras draws the cables behind the cards, otherwise the
         ones in front of them and the amplifier cables. */
     void desenharCabos (juce::Graphics&, bool tras);
+
+    /** One pedal cable of the board: from P to Q, a pair when estereo. */
+    struct LigacaoCabo
+    {
+        juce::Point<float> P, Q;
+        int indice = 0;         ///< the position whose colour it takes (0: the input cable's)
+        bool estereo = false;
+        bool saida = false;     ///< the cable to the frame's output jack
+    };
+
+    /** The pedal cables, from the input jack through every card but the
+        dragged one to the output jack. */
+    std::vector<LigacaoCabo> ligacoesCabos() const;
+
+    /** Every pixel the cable paints, in either pass. */
+    static juce::Rectangle<float> areaDoCabo (const LigacaoCabo&);
 
     /** One pedal cable from the jack point P to Q, a cubic curve 6 px thick: a
         slight sag when reto, a deep loop between rows otherwise. Plugs at both
@@ -259,6 +348,10 @@ public:
         item's area and clamps rolagem to the row's new maximum. */
     void desenharBiblioteca (juce::Graphics&);
 
+    /** The drawer's row geometry: every item's area, rolagemMaxima and rolagem
+        clamped to it (what desenharBiblioteca sets). */
+    void posicionarItensBiblioteca();
+
     /** The drawer's count line: how many installed items are off the board. */
     juce::String textoContagemBiblioteca() const;
 
@@ -294,6 +387,8 @@ public:
     juce::Image fundoEmCache;                   ///< the stage background at fundoEscala
     std::array<juce::Rectangle<float>, 3> geometriaFundo; ///< areaPalco, areaPedais, areaAmps fundoEmCache was painted for
     float fundoEscala = 0.0f;                   ///< pixel scale of fundoEmCache
+    CenaEmCache cena;                           ///< the layers under the dragged card, kept between frames
+    BaseEmCache base;                           ///< the layers under the cables, kept between frames
 
     int ampSobMouse = -1;
     int pisanteAmpSobMouse = -1;

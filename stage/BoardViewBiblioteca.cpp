@@ -19,9 +19,42 @@ namespace
     {
         return foto.isValid() ? (float) foto.getWidth() / (float) foto.getHeight() : 0.8f;
     }
+
+    /** The band the open drawer's items stand in. */
+    juce::Rectangle<float> faixaItens (juce::Rectangle<float> a)
+    {
+        return { a.getX() + 14.0f, a.getY() + 38.0f, juce::jmax (a.getWidth() - 28.0f, 0.0f),
+                 juce::jmax (juce::jmax (a.getHeight() - 32.0f, 0.0f) - 12.0f, 0.0f) };
+    }
 }
 
 //==============================================================================
+void BoardView::posicionarItensBiblioteca()
+{
+    if (! bibliotecaAberta)
+        return;
+
+    const auto faixa = faixaItens (areaBiblioteca);
+    const float alturaItem = faixa.getHeight() - 16.0f;
+
+    float soma = 0.0f;
+
+    for (const auto& item : itensBiblioteca)
+        soma += aspectoDaFoto (item.ficha != nullptr ? item.ficha->foto : juce::Image()) * alturaItem + vaoItens;
+
+    rolagemMaxima = juce::jmax (soma - vaoItens - faixa.getWidth(), 0.0f);
+    rolagem = rolagem < 0.0f ? 0.0f : juce::jmin (rolagem, rolagemMaxima);
+
+    float ix = faixa.getX() - rolagem;
+
+    for (auto& item : itensBiblioteca)
+    {
+        const float iw = aspectoDaFoto (item.ficha != nullptr ? item.ficha->foto : juce::Image()) * alturaItem;
+        item.area = { ix, faixa.getY(), iw, alturaItem };
+        ix += iw + vaoItens;
+    }
+}
+
 void BoardView::definirBibliotecaAberta (bool aberta)
 {
     bibliotecaAberta = aberta;
@@ -115,33 +148,21 @@ void BoardView::desenharBiblioteca (juce::Graphics& g)
     if (! bibliotecaAberta)
         return;
 
-    const juce::Rectangle<float> faixa (x + 14.0f, y + 38.0f, juce::jmax (w - 28.0f, 0.0f),
-                                        juce::jmax (juce::jmax (h - 32.0f, 0.0f) - 12.0f, 0.0f));
+    const auto faixa = faixaItens (a);
     const float alturaItem = faixa.getHeight() - 16.0f;
-
-    float soma = 0.0f;
-
-    for (const auto& item : itensBiblioteca)
-        soma += aspectoDaFoto (item.ficha != nullptr ? item.ficha->foto : juce::Image()) * alturaItem + vaoItens;
-
-    rolagemMaxima = juce::jmax (soma - vaoItens - faixa.getWidth(), 0.0f);
-    rolagem = rolagem < 0.0f ? 0.0f : juce::jmin (rolagem, rolagemMaxima);
+    posicionarItensBiblioteca();
 
     juce::Graphics::ScopedSaveState estado (g);
     g.reduceClipRegion (arredondado (faixa.getX() - 8.0f, faixa.getY() - 6.0f, juce::jmax (faixa.getWidth() + 16.0f, 0.0f),
                                      juce::jmax (faixa.getHeight() + 12.0f, 0.0f)));
 
-    float ix = faixa.getX() - rolagem;
-
     for (size_t k = 0; k < itensBiblioteca.size(); ++k)
     {
         auto& item = itensBiblioteca[k];
         const auto* ficha = item.ficha;
-        const float iw = aspectoDaFoto (ficha != nullptr ? ficha->foto : juce::Image()) * alturaItem;
-        const float iy = faixa.getY();
-        item.area = { ix, iy, iw, alturaItem };
         const auto area = item.area;
-        ix += iw + vaoItens;
+        const float iw = area.getWidth();
+        const float iy = area.getY();
 
         const bool arrastado = arrastando && ficha != nullptr && ficha == fichaArrastada;
         const bool fora = area.getRight() < faixa.getX() - 10.0f || area.getX() > faixa.getRight() + 10.0f;

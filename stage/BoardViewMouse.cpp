@@ -251,6 +251,15 @@ void BoardView::mouseDrag (const juce::MouseEvent& e)
 {
     const auto p = e.position;
 
+    // While the drop place, the drawer and the amplifier targets stay as they
+    // were, a drag event moves only the dragged card and its hint.
+    const bool jaArrastava = arrastando;
+    const auto areaAntes = areaDoArrastado (retanguloArrastado());
+    const auto pecasAntes = pecasDoQuadro();
+    const auto solturaAntes = indiceSoltura;
+    const auto bibliotecaAntes = sobreBiblioteca;
+    const auto ampAntes = ampSoltura;
+
     if (! arrastando && e.getDistanceFromDragStart() > limiarArrasto)
     {
         if (juce::isPositiveAndBelow (cartaoPressionado, (int) cartoes.size()))
@@ -296,7 +305,17 @@ void BoardView::mouseDrag (const juce::MouseEvent& e)
 
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     posicionarCartoes (true);
-    repaint();
+
+    if (jaArrastava && indiceSoltura == solturaAntes && sobreBiblioteca == bibliotecaAntes && ampSoltura == ampAntes)
+    {
+        repaint (areaAntes.getSmallestIntegerContainer());
+        repaint (areaDoArrastado (retanguloArrastado()).getSmallestIntegerContainer());
+        repintarMudancas (pecasAntes);
+    }
+    else
+    {
+        repaint();
+    }
 }
 
 void BoardView::mouseUp (const juce::MouseEvent& e)

@@ -37,22 +37,10 @@ namespace
 //==============================================================================
 void BoardView::paint (juce::Graphics& g)
 {
-    desenharFundo (g);
-    desenharVagaAmp (g, 0);
-    desenharVagaAmp (g, 1);
-    desenharMoldura (g);
-    desenharCabos (g, true);
-
-    for (int i = 0; i < (int) cartoes.size(); ++i)
-        if (i != indiceArrastado)
-            desenharCartao (g, cartoes[(size_t) i], cartoes[(size_t) i].atual, false, i == cartaoSobMouse);
-
-    desenharCabos (g, false);
-
-    if (cartoes.empty())
-        desenharTextosQuadroVazio (g);
-
-    desenharBiblioteca (g);
+    // The drawer's row is laid out first: the mouse reads it even when the
+    // layers come from the cache.
+    posicionarItensBiblioteca();
+    desenharCena (g);
 
     const bool arrastaCartao = juce::isPositiveAndBelow (indiceArrastado, (int) cartoes.size());
 
@@ -74,6 +62,23 @@ void BoardView::paint (juce::Graphics& g)
 
         desenharDicaSoltura (g, r, arrastaCartao);
     }
+}
+
+void BoardView::desenharCamadas (juce::Graphics& g)
+{
+    desenharBase (g);
+    desenharCabos (g, true);
+
+    for (int i = 0; i < (int) cartoes.size(); ++i)
+        if (i != indiceArrastado)
+            desenharCartao (g, cartoes[(size_t) i], cartoes[(size_t) i].atual, false, i == cartaoSobMouse);
+
+    desenharCabos (g, false);
+
+    if (cartoes.empty())
+        desenharTextosQuadroVazio (g);
+
+    desenharBiblioteca (g);
 }
 
 void BoardView::desenharTextosQuadroVazio (juce::Graphics& g)
