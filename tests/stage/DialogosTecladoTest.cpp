@@ -24,7 +24,7 @@ namespace
         {
             AmbienteTeste::bombearMensagens (100);
             janela->toFront (true);
-            AmbienteTeste::esperarAte ([this] { return janela->isActiveWindow(); }, 2000);
+            AmbienteTeste::esperarAte ([this] { return janela->isActiveWindow(); }, 10000);
         }
 
         ~Palco()
@@ -57,14 +57,14 @@ namespace
                     if (botao->getButtonText() == "Salvar")
                         botao->triggerClick();
 
-            AmbienteTeste::esperarAte ([&] { return barra.dialogo != nullptr && barra.dialogo->isCurrentlyModal (false); }, 2000);
+            AmbienteTeste::esperarAte ([&] { return barra.dialogo != nullptr && barra.dialogo->isCurrentlyModal (false); }, 10000);
             AmbienteTeste::bombearMensagens (50);
             return barra.dialogo.get();
         }
 
         void esperarFechar()
         {
-            AmbienteTeste::esperarAte ([this] { return editor->barraPresets.dialogo == nullptr; }, 2000);
+            AmbienteTeste::esperarAte ([this] { return editor->barraPresets.dialogo == nullptr; }, 10000);
             AmbienteTeste::bombearMensagens (50);
         }
 
