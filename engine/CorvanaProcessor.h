@@ -82,6 +82,10 @@ public:
 
         /** The MIDI map, the learn target, the last MIDI message or the tap tempo changed. */
         virtual void midiMudou() {}
+
+        /** Photos decoded after the scan arrived in the catalogue's sheets: what
+            shows them is to be drawn again. Nothing else changed. */
+        virtual void fotosChegaram() {}
     };
 
     /** The 10 ms timer on the message thread: drains the MIDI queue, then follows

@@ -15,9 +15,9 @@ namespace
         return { juce::roundToInt (x), juce::roundToInt (y), juce::roundToInt (w), juce::roundToInt (h) };
     }
 
-    float aspectoDaFoto (const juce::Image& foto)
+    float aspectoDaFoto (const FichaPedal* ficha)
     {
-        return foto.isValid() ? (float) foto.getWidth() / (float) foto.getHeight() : 0.8f;
+        return ficha != nullptr ? ficha->aspectoFoto (0.8f) : 0.8f;
     }
 }
 
@@ -122,7 +122,7 @@ void BoardView::desenharBiblioteca (juce::Graphics& g)
     float soma = 0.0f;
 
     for (const auto& item : itensBiblioteca)
-        soma += aspectoDaFoto (item.ficha != nullptr ? item.ficha->foto : juce::Image()) * alturaItem + vaoItens;
+        soma += aspectoDaFoto (item.ficha) * alturaItem + vaoItens;
 
     rolagemMaxima = juce::jmax (soma - vaoItens - faixa.getWidth(), 0.0f);
     rolagem = rolagem < 0.0f ? 0.0f : juce::jmin (rolagem, rolagemMaxima);
@@ -137,7 +137,7 @@ void BoardView::desenharBiblioteca (juce::Graphics& g)
     {
         auto& item = itensBiblioteca[k];
         const auto* ficha = item.ficha;
-        const float iw = aspectoDaFoto (ficha != nullptr ? ficha->foto : juce::Image()) * alturaItem;
+        const float iw = aspectoDaFoto (ficha) * alturaItem;
         const float iy = faixa.getY();
         item.area = { ix, iy, iw, alturaItem };
         const auto area = item.area;
