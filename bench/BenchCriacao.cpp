@@ -10,6 +10,12 @@
 //                      another lives (cache warm). Counters: the medians in ms and
 //                      the ratios to the creation with no bundles, with the goals
 //                      beside them (meta_primeira = 3, meta_segunda = 1.5).
+//   BM_HospedagemRazoes the same three creations of the built Corvana.vst3 through
+//                      the framework's VST3 host, as a host creates the plug-in
+//                      (the module is loaded once before the rounds; each first
+//                      instance comes when no other lives, so the plug-in's photo
+//                      cache is empty; the photos are given 1.5 s to arrive before
+//                      the next creation). Same counters and goals.
 //   BM_MemoriaDePico   the process's peak resident memory (VmHWM) with the
 //                      30-bundle library after every photo has arrived, against
 //                      the same with no bundles; each figure is measured in a fresh
@@ -54,8 +60,10 @@ namespace
 
                 if (p->getAlpha() == 255)
                 {
-                    auto ruido = [&aleatorio] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, v + aleatorio.nextInt (97) - 48); };
+                    auto ruido = [&aleatorio] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, v + aleatorio.nextInt (161) - 80); };
+                    const auto alfa = (juce::uint8) (224 + aleatorio.nextInt (32));
                     p->setARGB (255, ruido (p->getRed()), ruido (p->getGreen()), ruido (p->getBlue()));
+                    p->setAlpha (alfa);
                 }
             }
 
@@ -128,6 +136,9 @@ namespace
         return v.empty() ? 0.0 : v[v.size() / 2];
     }
 
+    void contarRazoes (benchmark::State&, const std::vector<double>&, const std::vector<double>&, const std::vector<double>&,
+                       const std::vector<double>& semSegunda = {});
+
     void BM_CriacaoRazoes (benchmark::State& estado)
     {
         auto& p = pastas();
@@ -159,16 +170,94 @@ namespace
             }
         }
 
+        contarRazoes (estado, sem, primeira, segunda);
+    }
+
+    /** Medians and ratios; the second instance against semSegunda when given
+        (a second instance with no bundles), else against sem. */
+    void contarRazoes (benchmark::State& estado, const std::vector<double>& sem, const std::vector<double>& primeira,
+                       const std::vector<double>& segunda, const std::vector<double>& semSegunda)
+    {
         const auto msSem = mediana (sem), msPrimeira = mediana (primeira), msSegunda = mediana (segunda);
+        const auto msSemSegunda = semSegunda.empty() ? msSem : mediana (semSegunda);
+
+        if (! semSegunda.empty())
+            estado.counters["ms_sem_pedais_segunda"] = msSemSegunda;
+
         estado.counters["ms_sem_pedais"] = msSem;
         estado.counters["ms_primeira"] = msPrimeira;
         estado.counters["ms_segunda"] = msSegunda;
         estado.counters["razao_primeira"] = msPrimeira / msSem;
         estado.counters["meta_primeira"] = 3.0;
-        estado.counters["razao_segunda"] = msSegunda / msSem;
+        estado.counters["razao_segunda"] = msSegunda / msSemSegunda;
         estado.counters["meta_segunda"] = 1.5;
-        estado.counters["bytes_foto"] = p.bytesFoto;
+        estado.counters["bytes_foto"] = pastas().bytesFoto;
     }
+
+   #ifdef CORVANA_VST3_CONSTRUIDO
+    void BM_HospedagemRazoes (benchmark::State& estado)
+    {
+        auto& p = pastas();
+        juce::VST3PluginFormat formato;
+        juce::OwnedArray<juce::PluginDescription> tipos;
+        const auto pacote = juce::File (CORVANA_VST3_CONSTRUIDO).getParentDirectory().getParentDirectory().getParentDirectory();
+        usarPasta (p.vazia);
+        formato.findAllTypesForFile (tipos, pacote.getFullPathName());
+
+        if (tipos.isEmpty())
+        {
+            estado.SkipWithError ("Corvana.vst3 was not found");
+            return;
+        }
+
+        const auto descricao = *tipos.getFirst();
+        std::vector<double> sem, semSegunda, primeira, segunda;
+
+        auto criar = [&] (std::unique_ptr<juce::AudioPluginInstance>& destino)
+        {
+            juce::String erro;
+            const auto inicio = std::chrono::steady_clock::now();
+            destino = formato.createInstanceFromDescription (descricao, 48000.0, 256, erro);
+            const auto fim = std::chrono::steady_clock::now();
+            return std::chrono::duration<double, std::milli> (fim - inicio).count();
+        };
+
+        auto deixarChegar = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (1500); };
+
+        for (auto _ : estado)
+        {
+            for (int rodada = 0; rodada < 7; ++rodada)
+            {
+                std::unique_ptr<juce::AudioPluginInstance> a, b;
+
+                // The plug-in's first instance also starts what its module shares
+                // (the framework's message thread there): a second instance is
+                // compared with a second instance.
+                usarPasta (p.vazia);
+                sem.push_back (criar (a));
+                semSegunda.push_back (criar (b));
+                b.reset();
+                a.reset();
+
+                usarPasta (p.cheia());
+                primeira.push_back (criar (a));
+                deixarChegar();
+                segunda.push_back (criar (b));
+                deixarChegar();
+                b.reset();
+                a.reset();
+
+                if (sem.back() <= 0.0 || primeira.back() <= 0.0)
+                {
+                    estado.SkipWithError ("the plug-in could not be created");
+                    return;
+                }
+            }
+        }
+
+        contarRazoes (estado, sem, primeira, segunda, semSegunda);
+    }
+   #endif
 
     /** Peak resident memory of this process, in KiB (0 when unknown). */
     double picoMemoriaKiB()
@@ -239,6 +328,9 @@ namespace
 }
 
 BENCHMARK (BM_CriacaoRazoes)->Unit (benchmark::kMillisecond)->Iterations (1);
+#ifdef CORVANA_VST3_CONSTRUIDO
+BENCHMARK (BM_HospedagemRazoes)->Unit (benchmark::kMillisecond)->Iterations (1);
+#endif
 BENCHMARK (BM_MemoriaDePico)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 int main (int argc, char** argv)

@@ -309,8 +309,24 @@ bool LeitorFoto::dimensoesDoArquivo (const juce::File& arquivo, int& largura, in
     largura = altura = 0;
     juce::MemoryBlock inicio;
 
-    return arquivo != juce::File() && LeituraLimitada::lerInicio (arquivo, bytesCabecalho, inicio)
-        && dimensoes (inicio.getData(), inicio.getSize(), largura, altura);
+    if (arquivo == juce::File())
+        return false;
+
+    // A PNG or GIF gives its size in its first bytes; only a JPEG with a long
+    // preview before its frame needs more.
+    for (auto bytes : { (size_t) 4096, bytesCabecalho })
+    {
+        if (! LeituraLimitada::lerInicio (arquivo, bytes, inicio))
+            return false;
+
+        if (dimensoes (inicio.getData(), inicio.getSize(), largura, altura))
+            return true;
+
+        if (inicio.getSize() < bytes)
+            return false;
+    }
+
+    return false;
 }
 
 int LeitorFoto::alturaGuardada (int largura, int altura, bool ehAmp, float escala)

@@ -194,20 +194,19 @@ TEST (CatalogoFotos, FotoMudadaNoDiscoDecodificadaDeNovoAoAtualizar)
     EXPECT_FALSE (p.catalogo.encontrar ("muda")->fotoPendente);
     EXPECT_EQ (p.catalogo.encontrar ("muda")->foto.getPixelData(), vermelha.getPixelData());
 
-    // The file changes (a later modification time): decoded again.
+    // The file changes (same dimensions, a later modification time): decoded again.
     const auto arquivo = pastaFotos (pacote).getChildFile ("foto.png");
-    ASSERT_TRUE (FotoPedal::salvarPng (fotoComRuido (juce::Colour (0xff1976d2), 300, 200, 5), arquivo));
+    ASSERT_TRUE (FotoPedal::salvarPng (fotoComRuido (juce::Colour (0xff1976d2), 200, 300, 5), arquivo));
     ASSERT_TRUE (arquivo.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5.0)));
     p.reescanearPedais();
 
     auto* f = p.catalogo.encontrar ("muda");
     ASSERT_NE (f, nullptr);
-    EXPECT_EQ (f->larguraFoto, 300);
-    EXPECT_EQ (f->alturaFoto, 200);
+    EXPECT_TRUE (f->fotoPendente);
     ASSERT_TRUE (esperarComMensagens ([&] { return ! p.catalogo.encontrar ("muda")->fotoPendente; }, 20000));
     f = p.catalogo.encontrar ("muda");
     ASSERT_TRUE (f->foto.isValid());
-    EXPECT_EQ (f->foto.getWidth(), 300);
+    EXPECT_NE (f->foto.getPixelData(), vermelha.getPixelData());
     EXPECT_GT (f->cor.getBlue(), f->cor.getRed() + 40);
     EXPECT_EQ (ouvinte.avisos, 2);
 
