@@ -45,12 +45,30 @@ struct CacheFotos::Vinculo
                 fila.pop_front();
             }
 
-            if (foto != nullptr)
-                decodificar (*foto);
+            if (foto == nullptr)
+                continue;
+
+            auto avisar = decodificar (*foto);
+
+            // Let go of the entry before telling: whoever is told finds in the
+            // cache only what someone still holds.
+            foto.reset();
+
+            for (auto& p : avisar)
+            {
+                const std::lock_guard<std::mutex> l (p->trava);
+                --p->pendentes;
+
+                if (p->aoFicarPronta)
+                    p->aoFicarPronta();
+
+                p->mudou.notify_all();
+            }
         }
     }
 
-    void decodificar (Foto& foto)
+    /** Decodes the photo into its entry; returns who is to be told. */
+    std::vector<std::shared_ptr<Pedido>> decodificar (Foto& foto)
     {
         // The mean colour comes from the whole photo, before it is reduced.
         const auto inteira = LeitorFoto::carregarArquivo (foto.arquivo);
@@ -72,16 +90,7 @@ struct CacheFotos::Vinculo
             foto.interessados.clear();
         }
 
-        for (auto& p : avisar)
-        {
-            const std::lock_guard<std::mutex> l (p->trava);
-            --p->pendentes;
-
-            if (p->aoFicarPronta)
-                p->aoFicarPronta();
-
-            p->mudou.notify_all();
-        }
+        return avisar;
     }
 
     std::mutex trava;                       // guards everything below

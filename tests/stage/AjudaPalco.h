@@ -24,7 +24,9 @@ namespace palco
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
 
         if (esperarFotos)
+        {
             EXPECT_TRUE (p->catalogo.esperarFotos());
+        }
 
         return p;
     }
