@@ -106,6 +106,7 @@ TEST (CatalogoFotos, FotoGrandeGuardadaNoTamanhoQueOPalcoDesenha)
     CatalogoPedais catalogo;
     catalogo.escanear();
     ASSERT_TRUE (catalogo.esperarFotos());
+    const auto escala = CatalogoPedais::escalaDasTelas();
 
     const struct { const char* id; int largura, altura; } casos[] =
     {
@@ -118,7 +119,7 @@ TEST (CatalogoFotos, FotoGrandeGuardadaNoTamanhoQueOPalcoDesenha)
         auto* f = catalogo.encontrar (caso.id);
         ASSERT_NE (f, nullptr);
         ASSERT_TRUE (f->foto.isValid());
-        const auto esperada = LeitorFoto::alturaGuardada (caso.largura, caso.altura, f->ehAmp, 1.0f);
+        const auto esperada = LeitorFoto::alturaGuardada (caso.largura, caso.altura, f->ehAmp, escala);
         EXPECT_LT (esperada, caso.altura);
         EXPECT_EQ (f->foto.getHeight(), esperada);
         EXPECT_NEAR ((float) f->foto.getWidth() / (float) f->foto.getHeight(), (float) caso.largura / (float) caso.altura, 0.01f);
@@ -127,10 +128,14 @@ TEST (CatalogoFotos, FotoGrandeGuardadaNoTamanhoQueOPalcoDesenha)
         EXPECT_EQ (f->cor, CatalogoPedais::corMediaDaFoto (LeitorFoto::carregar (pastaFotos (f->caminho), "foto.png")));
     }
 
-    // The pedal card at 320 px (333 dragged), the amplifier up to 412 px high.
-    EXPECT_EQ (catalogo.encontrar ("retrato")->foto.getHeight(), 333);
-    EXPECT_EQ (catalogo.encontrar ("amp-retrato")->foto.getHeight(), 412);
-    EXPECT_EQ (catalogo.encontrar ("amp-paisagem")->foto.getHeight(), 333);
+    // The pedal card at 320 px (333 dragged), the amplifier up to 412 px high,
+    // on a display of one physical pixel per logical one (as under Xvfb).
+    if (escala == 1.0f)
+    {
+        EXPECT_EQ (catalogo.encontrar ("retrato")->foto.getHeight(), 333);
+        EXPECT_EQ (catalogo.encontrar ("amp-retrato")->foto.getHeight(), 412);
+        EXPECT_EQ (catalogo.encontrar ("amp-paisagem")->foto.getHeight(), 333);
+    }
 
     // Two physical pixels per logical one keep twice as many.
     EXPECT_EQ (LeitorFoto::alturaGuardada (600, 1200, false, 2.0f), 666);
