@@ -329,3 +329,49 @@ TEST (CatalogoFotos, DestruirOProcessadorDuranteADecodificacao)
 
     ultimo.ouvintes.remove (&ouvinte);
 }
+
+TEST (CatalogoFotos, PngLidoComoOFrameworkOLe)
+{
+    // The photo reader's own PNG decoding gives the framework's pixels (so the
+    // mean colour of a photo is what it was), and a broken PNG gives nothing
+    // instead of bringing the process down.
+    juce::Image translucida (juce::Image::ARGB, 61, 47, true);
+    juce::Random aleatorio (11);
+
+    for (int y = 0; y < translucida.getHeight(); ++y)
+        for (int x = 0; x < translucida.getWidth(); ++x)
+            translucida.setPixelAt (x, y, juce::Colour ((juce::uint32) aleatorio.nextInt()));
+
+    const struct { const char* nome; juce::Image imagem; } casos[] =
+    {
+        { "translucida", translucida },
+        { "opaca", translucida.convertedToFormat (juce::Image::RGB) },
+        { "pedal", fotoComRuido (juce::Colours::teal, 90, 140) },
+    };
+
+    const auto pasta = AmbienteTeste::casa().getChildFile ("fotos");
+    pasta.createDirectory();
+
+    for (auto& caso : casos)
+    {
+        SCOPED_TRACE (caso.nome);
+        const auto arquivo = pasta.getChildFile (juce::String (caso.nome) + ".png");
+        ASSERT_TRUE (FotoPedal::salvarPng (caso.imagem, arquivo));
+        juce::MemoryBlock dados;
+        ASSERT_TRUE (arquivo.loadFileAsData (dados));
+
+        const auto nossa = LeitorFoto::carregarArquivo (arquivo);
+        const auto doFramework = juce::ImageFileFormat::loadFrom (dados.getData(), dados.getSize());
+        ASSERT_TRUE (nossa.isValid());
+        ASSERT_EQ (nossa.getFormat(), doFramework.getFormat());
+        ASSERT_EQ (nossa.getBounds(), doFramework.getBounds());
+        int diferentes = 0;
+
+        for (int y = 0; y < nossa.getHeight(); ++y)
+            for (int x = 0; x < nossa.getWidth(); ++x)
+                diferentes += nossa.getPixelAt (x, y) == doFramework.getPixelAt (x, y) ? 0 : 1;
+
+        EXPECT_EQ (diferentes, 0);
+        EXPECT_EQ (CatalogoPedais::corMediaDaFoto (nossa), CatalogoPedais::corMediaDaFoto (doFramework));
+    }
+}
