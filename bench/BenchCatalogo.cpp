@@ -1,6 +1,12 @@
 // The pedal catalogue scan over 30 generated bundles with photos of realistic
 // size (1000x1500 PNG with photo-like noise), and its parts: the sheet reader
 // and the mean colour.
+//
+//   BM_Escanear              what a scan costs its caller: the sheets and the
+//                            photos' headers (the photos come from the shared
+//                            cache, warm after the first scan);
+//   BM_EscanearEDecodificar  a scan with the cache empty, until every photo has
+//                            arrived (decoded on the cache's own threads).
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -97,6 +103,24 @@ static void BM_Escanear (benchmark::State& estado)
     estado.counters["bytesFotos"] = (double) pasta().pedais.getChildFile ("Pedal0.vst3/Contents/Resources/stompara/foto.png").getSize();
 }
 BENCHMARK (BM_Escanear)->Unit (benchmark::kMillisecond)->MinTime (3.0);
+
+static void BM_EscanearEDecodificar (benchmark::State& estado)
+{
+    pasta();
+
+    for (auto _ : estado)
+    {
+        // A new catalogue each time, none alive in between: the cache is empty.
+        CatalogoPedais catalogo;
+        catalogo.escanear();
+
+        if (! catalogo.esperarFotos())
+            estado.SkipWithError ("the photos did not arrive");
+
+        benchmark::DoNotOptimize (catalogo.pedais.size());
+    }
+}
+BENCHMARK (BM_EscanearEDecodificar)->Unit (benchmark::kMillisecond)->MinTime (3.0);
 
 static void BM_LerFicha (benchmark::State& estado)
 {

@@ -5,6 +5,7 @@
 #include "Plataforma.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -106,8 +107,20 @@ bool CatalogoPedais::pacoteDoFabricante (const juce::File& pacote, int profundid
     return texto.substring (inicio, fecha).trim().startsWithIgnoreCase (prefixoFabricante);
 }
 
-bool CatalogoPedais::lerFicha (const juce::File& pacote, FichaPedal& ficha)
+CatalogoPedais::CatalogoPedais() = default;
+
+CatalogoPedais::~CatalogoPedais()
 {
+    // A decoding thread that finishes now finds nobody to tell; the pending
+    // message, if any, is cancelled with entregador.
+    if (pedido != nullptr)
+        pedido->abandonar();
+}
+
+bool CatalogoPedais::lerFicha (const juce::File& pacote, FichaPedal& ficha, juce::File& arquivoFoto)
+{
+    arquivoFoto = juce::File();
+
     const auto arquivo = pacote.getChildFile (caminhoFicha);
     juce::MemoryBlock dados;
     LeituraLimitada::lerBytes (arquivo, LeitorFicha::tamanhoMaximo, dados);
@@ -123,11 +136,96 @@ bool CatalogoPedais::lerFicha (const juce::File& pacote, FichaPedal& ficha)
     if (! idPossivel (lida.id))
         return false;
 
-    lida.foto = LeitorFoto::carregar (arquivo.getParentDirectory(), nomeFoto);
-    lida.cor = corMediaDaFoto (lida.foto);
+    // Only the header is read here: the pixels are decoded off this thread.
+    lida.cor = corMediaDaFoto ({});
+    const auto foto = LeitorFoto::resolver (arquivo.getParentDirectory(), nomeFoto);
+    const auto tamanho = foto.getSize();
+
+    if (foto != juce::File() && tamanho > 0 && (juce::uint64) tamanho <= LeitorFoto::tamanhoMaximo)
+    {
+        int largura = 0, altura = 0;
+
+        if (LeitorFoto::dimensoesDoArquivo (foto, largura, altura))
+        {
+            if (LeitorFoto::dimensoesAceitas (largura, altura))
+            {
+                lida.larguraFoto = largura;
+                lida.alturaFoto = altura;
+                arquivoFoto = foto;
+            }
+        }
+        else if ((juce::uint64) tamanho > LeitorFoto::bytesCabecalho)
+        {
+            // A header longer than what was read (a JPEG with a large preview
+            // before its frame): the decoder will tell.
+            arquivoFoto = foto;
+        }
+    }
 
     ficha = std::move (lida);
     return true;
+}
+
+float CatalogoPedais::escalaDasTelas()
+{
+    auto* mensagens = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (mensagens == nullptr || ! mensagens->isThisTheMessageThread())
+        return 1.0f;
+
+    auto& desktop = juce::Desktop::getInstance();
+    double maior = 1.0;
+
+    for (auto& tela : desktop.getDisplays().displays)
+        maior = juce::jmax (maior, tela.scale);
+
+    return juce::jlimit (1.0f, 4.0f, (float) maior * desktop.getGlobalScaleFactor());
+}
+
+namespace
+{
+    /** Copies a ready photo into its sheet; false while it is not ready. */
+    bool aplicarFoto (FichaPedal& ficha, const CacheFotos::Foto& foto)
+    {
+        if (! foto.pronta.load (std::memory_order_acquire))
+            return false;
+
+        ficha.foto = foto.imagem;
+        ficha.cor = foto.cor;
+        ficha.larguraFoto = foto.imagem.isValid() ? foto.largura : 0;
+        ficha.alturaFoto = foto.imagem.isValid() ? foto.altura : 0;
+        ficha.fotoPendente = false;
+        return true;
+    }
+}
+
+void CatalogoPedais::entregarFotos()
+{
+    bool chegou = false;
+
+    for (auto& f : fotos)
+    {
+        auto* ficha = const_cast<FichaPedal*> (encontrar (f.id));
+
+        if (ficha != nullptr && ficha->fotoPendente && aplicarFoto (*ficha, *f.foto))
+            chegou = true;
+    }
+
+    if (chegou && aoChegarFotos)
+        aoChegarFotos();
+}
+
+void CatalogoPedais::Entregador::handleAsyncUpdate()
+{
+    dono.entregarFotos();
+}
+
+bool CatalogoPedais::esperarFotos (int msMaximo)
+{
+    const auto todas = pedido == nullptr || pedido->esperar (msMaximo);
+    entregador.cancelPendingUpdate();
+    entregarFotos();
+    return todas;
 }
 
 bool CatalogoPedais::idPossivel (const juce::String& id)
@@ -140,6 +238,17 @@ void CatalogoPedais::escanear()
     pedais.clear();
     amps.clear();
 
+    // The previous scan's photos still on their way are no longer delivered;
+    // its entries are held until this scan has asked for its own, so the
+    // photos that did not change are found in the cache.
+    if (pedido != nullptr)
+        pedido->abandonar();
+
+    pedido = std::make_shared<CacheFotos::Pedido>();
+    pedido->aoFicarPronta = [this] { entregador.triggerAsyncUpdate(); };
+    std::vector<FotoDaFicha> novas;
+    const auto escala = escalaDasTelas();
+
     juce::Array<juce::File> pacotes;
 
     for (const auto& pasta : pastasVst3())
@@ -148,12 +257,26 @@ void CatalogoPedais::escanear()
     for (const auto& pacote : pacotes)
     {
         FichaPedal ficha;
+        juce::File arquivoFoto;
 
-        if (! lerFicha (pacote, ficha) || encontrar (ficha.id) != nullptr)
+        if (! lerFicha (pacote, ficha, arquivoFoto) || encontrar (ficha.id) != nullptr)
             continue;
+
+        if (arquivoFoto != juce::File())
+        {
+            // Unknown dimensions: kept at the largest size any photo is drawn.
+            const auto altura = ficha.temFoto()
+                              ? LeitorFoto::alturaGuardada (ficha.larguraFoto, ficha.alturaFoto, ficha.ehAmp, escala)
+                              : (int) std::ceil (juce::jmax (LeitorFoto::alturaMaximaCartao, LeitorFoto::alturaMaximaAmp) * escala);
+            auto foto = CacheFotos::pedir (vinculo, arquivoFoto, altura, pedido);
+            ficha.fotoPendente = ! aplicarFoto (ficha, *foto);
+            novas.push_back ({ ficha.id, std::move (foto) });
+        }
 
         (ficha.ehAmp ? amps : pedais).add (std::move (ficha));
     }
+
+    fotos = std::move (novas);
 
     std::stable_sort (pedais.begin(), pedais.end(), fichaVemAntes);
     std::stable_sort (amps.begin(), amps.end(), fichaVemAntes);

@@ -1,14 +1,27 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "CacheFotos.h"
 #include "FichaPedal.h"
 
 /**
     What the board knows about the maker's pedal and amplifier plug-ins installed
     on the computer: two sorted lists of sheets, and the means to create a hosted
     instance of one.
+
+    Photos. A scan reads every sheet at once but decodes no photo: it reads
+    each photo's dimensions from its file's header (so the stage can lay a card
+    out at its aspect at once) and asks the process-wide CacheFotos for it. A
+    photo already decoded for this file, size and modification time (for
+    another processor, or by the previous scan) is in the sheet when the scan
+    returns; any other is decoded on the cache's threads and delivered to the
+    sheet on the message thread, after which aoChegarFotos runs. A sheet whose
+    photo is on its way has fotoPendente set. A photo that cannot be decoded
+    ends as no photo (foto invalid, cor 0xff3a3a3a, no dimensions); one whose
+    header is refused never starts. esperarFotos waits for the photos.
 
     Thread: the thread that constructs the processor (its constructor scans) and
     otherwise the message thread only; the library refresh and the plug-in
@@ -18,6 +31,12 @@
 class CatalogoPedais
 {
 public:
+    CatalogoPedais();
+
+    /** Photos still being decoded are no longer delivered; the destructor does
+        not wait for them. */
+    ~CatalogoPedais();
+
     /** The maker's reverse-domain bundle-identifier prefix (ends with a dot). */
     static constexpr const char* prefixoFabricante = "com.stompara.";
 
@@ -32,11 +51,23 @@ public:
     juce::VST3PluginFormat formato; ///< finds the plug-in types in a bundle and creates instances
     std::map<juce::String, juce::PluginDescription> descricoes; ///< bundle path -> first description found; never cleared
 
+    /** Called on the message thread, after photos of the current scan arrived in
+        their sheets (never during a scan). The processor tells the stage from it. */
+    std::function<void()> aoChegarFotos;
+
     /** Rebuilds both lists from the pedal folders on disk: every bundle of the
         maker with a readable sheet, first found wins for each identifier. Bundles
         that fail any test are skipped silently; the scan always completes.
-        Decodes every photo (synchronous). descricoes is kept. */
+        Photos come from the shared cache or later (see above); the previous
+        scan's photos still on their way are dropped. descricoes is kept. */
     void escanear();
+
+    /** Message thread (or the thread that scanned). Waits up to msMaximo for the
+        photos of the last scan still being decoded, then puts every photo that
+        is ready into its sheet and calls aoChegarFotos when any arrived. True
+        when no photo is pending any more. For tests and tools; the stage just
+        waits for aoChegarFotos. */
+    bool esperarFotos (int msMaximo = 30000);
 
     /** The sheet whose id equals this one exactly (case-sensitive), searching
         pedais first, then amps; null when neither holds it. Valid until the next scan. */
@@ -76,9 +107,17 @@ public:
         ignored, blanks trimmed); without an Info.plist only at depth 0. */
     static bool pacoteDoFabricante (const juce::File& pacote, int profundidade);
 
-    /** Reads a bundle's sheet (and photo) into ficha; false when the bundle is to
-        be skipped (no sheet object, or an identifier idPossivel refuses). */
-    static bool lerFicha (const juce::File& pacote, FichaPedal& ficha);
+    /** Reads a bundle's sheet into ficha, with its photo's dimensions from the
+        photo file's header; false when the bundle is to be skipped (no sheet
+        object, or an identifier idPossivel refuses). arquivoFoto is the photo
+        file to decode, or an invalid File when the sheet can have no photo
+        (missing, refused, too large, absurd dimensions). */
+    static bool lerFicha (const juce::File& pacote, FichaPedal& ficha, juce::File& arquivoFoto);
+
+    /** Message thread only (it reads the displays); 1 elsewhere. The largest
+        physical pixel scale of the connected displays, at least 1 and at most 4:
+        photos are kept sharp up to it. */
+    static float escalaDasTelas();
 
     /** Whether a sheet may carry this identifier: not empty and without "#",
         which the remembered-settings keys use to mark amplifier slot 1 ("amp#2"),
@@ -91,4 +130,31 @@ public:
 
     /** Library order: ordem ascending, then nome by its UTF-8 bytes. */
     static bool fichaVemAntes (const FichaPedal& a, const FichaPedal& b);
+
+private:
+    /** Hands decoded photos over on the message thread. */
+    struct Entregador : public juce::AsyncUpdater
+    {
+        explicit Entregador (CatalogoPedais& c) : dono (c) {}
+        void handleAsyncUpdate() override;
+        CatalogoPedais& dono;
+    };
+
+    /** Puts every photo that is ready into its pending sheet; calls aoChegarFotos
+        when any arrived. Message thread. */
+    void entregarFotos();
+
+    /** One sheet's photo in the shared cache; holding it keeps it there. */
+    struct FotoDaFicha
+    {
+        juce::String id;
+        std::shared_ptr<CacheFotos::Foto> foto;
+    };
+
+    std::shared_ptr<CacheFotos::Vinculo> vinculo = CacheFotos::vincular();
+    std::shared_ptr<CacheFotos::Pedido> pedido;     ///< the last scan's; told by the decoding threads
+    std::vector<FotoDaFicha> fotos;                 ///< the photo of every sheet of the last scan that has one
+    Entregador entregador { *this };
+
+    JUCE_DECLARE_NON_COPYABLE (CatalogoPedais)
 };

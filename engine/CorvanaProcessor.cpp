@@ -13,6 +13,8 @@ CorvanaProcessor::CorvanaProcessor()
     brutoBypass = parametros.getRawParameterValue ("bypass");
     brutoCanais = parametros.getRawParameterValue ("entrada_canais");
 
+    // The photos arrive later, on the message thread.
+    catalogo.aoChegarFotos = [this] { ouvintes.call ([] (Ouvinte& o) { o.fotosChegaram(); }); };
     catalogo.escanear();
     mapaMidi.carregar();
     publicarRetratoMidi();
@@ -30,6 +32,7 @@ CorvanaProcessor::~CorvanaProcessor()
 {
     // Work posted for a host thread that gave up waiting finds the processor gone.
     vida->encerrar();
+    catalogo.aoChegarFotos = nullptr;
     despachante.stopTimer();
     cancelPendingUpdate();
     reconstrutorEstado.stopTimer();

@@ -24,6 +24,10 @@
       and it never allocates, logs or touches files.
     - Message thread: chain edits, state application, presets, the MIDI
       dispatcher timer, the library refresh, the editor.
+    - Photo threads (CacheFotos, shared by every processor in the process):
+      decode the catalogue's photos after the scan; they touch nothing of the
+      processor, and each photo reaches the catalogue's sheets on the message
+      thread, which then calls Ouvinte::fotosChegaram.
     - Host threads: prepareToPlay, releaseResources and the state calls may come
       on any thread. Hosted VST3 plug-ins are prepared, released and asked for
       their settings only on the message thread: a host thread posts that work
@@ -82,6 +86,10 @@ public:
 
         /** The MIDI map, the learn target, the last MIDI message or the tap tempo changed. */
         virtual void midiMudou() {}
+
+        /** Photos decoded after the scan arrived in the catalogue's sheets: what
+            shows them is to be drawn again. Nothing else changed. */
+        virtual void fotosChegaram() {}
     };
 
     /** The 10 ms timer on the message thread: drains the MIDI queue, then follows

@@ -7,7 +7,8 @@
     file anyone can edit, so it is accepted only as a relative path that
     resolves, links followed, to a regular file inside the sheet's own folder;
     the file is read under a size cap and decoded only when its header gives
-    sane dimensions. Any thread; no locks.
+    sane dimensions. Also what the stage needs of a photo's size: the largest it
+    draws one, and the reduction to it. Any thread; no locks.
 */
 struct LeitorFoto
 {
@@ -33,4 +34,37 @@ struct LeitorFoto
         is missing, not a regular file, too large, of absurd dimensions or not an
         image the framework decodes. */
     static juce::Image carregar (const juce::File& pasta, const juce::String& nome);
+
+    /** Like carregar, for a file resolver has already accepted. */
+    static juce::Image carregarArquivo (const juce::File& arquivo);
+
+    /** Whether a photo of these dimensions is decoded at all. */
+    static bool dimensoesAceitas (int largura, int altura);
+
+    /** Bytes read from the start of a photo file to find its dimensions. */
+    static constexpr size_t bytesCabecalho = 256 * 1024;
+
+    /** The dimensions written in the header of a photo file, reading only its
+        first bytesCabecalho bytes; false when they are not found there. */
+    static bool dimensoesDoArquivo (const juce::File& arquivo, int& largura, int& altura);
+
+    //==============================================================================
+    // The largest the stage ever draws a photo, in logical pixels (at the largest
+    // editor size): a pedal card at most 320 high, 4 % more while it is dragged;
+    // an amplifier's photo at most 290 wide and 412 high; the library drawer and
+    // the other pages draw them smaller or not at all.
+
+    static constexpr float alturaMaximaCartao = 333.0f;   ///< a pedal card, dragged
+    static constexpr float larguraMaximaAmp = 290.0f;     ///< an amplifier slot's photo
+    static constexpr float alturaMaximaAmp = 412.0f;      ///< an amplifier slot's photo
+
+    /** The height a photo of largura x altura pixels is kept at, so that the
+        stage never draws it larger than it is at escala physical pixels per
+        logical one: never more than altura (photos are never enlarged). */
+    static int alturaGuardada (int largura, int altura, bool ehAmp, float escala);
+
+    /** The photo reduced to alturaGuardada pixels high, its aspect kept, with
+        good quality (halved by averaging while it is more than twice too large,
+        then resampled); the photo itself when it is no higher. */
+    static juce::Image reduzir (const juce::Image& foto, int alturaGuardada);
 };

@@ -592,3 +592,50 @@ bool LeituraLimitada::digitosCurtos (const juce::String& texto) noexcept
 
     return true;
 }
+
+bool LeituraLimitada::lerInicio (const juce::File& arquivo, size_t tamanho, juce::MemoryBlock& destino)
+{
+    destino.reset();
+
+   #if JUCE_WINDOWS
+    if (! arquivo.existsAsFile())
+        return false;
+
+    juce::FileInputStream entrada (arquivo);
+
+    if (! entrada.openedOk())
+        return false;
+
+    entrada.readIntoMemoryBlock (destino, (ssize_t) tamanho);
+    return true;
+   #else
+    const int fd = ::open (arquivo.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+
+    if (fd < 0)
+        return false;
+
+    struct stat info {};
+    bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size >= 0;
+    destino.setSize (ok ? juce::jmin (tamanho, (size_t) info.st_size) : 0, false);
+    size_t total = 0;
+
+    while (ok && total < destino.getSize())
+    {
+        const auto n = ::read (fd, static_cast<char*> (destino.getData()) + total, destino.getSize() - total);
+
+        if (n < 0 && errno == EINTR)
+            continue;
+
+        if (n < 0)
+            ok = false;
+        else if (n == 0)
+            break;
+        else
+            total += (size_t) n;
+    }
+
+    ::close (fd);
+    destino.setSize (ok ? total : 0, false);
+    return ok;
+   #endif
+}

@@ -66,6 +66,11 @@ struct LeituraLimitada
         these; reads no more than tamanho bytes and never waits on a FIFO. */
     static bool arquivoComecaCom (const juce::File& arquivo, const void* prefixo, size_t tamanho);
 
+    /** Reads the first bytes of a regular file (links followed), at most
+        tamanho of them, into destino (emptied first); false for anything that
+        is not a regular file or cannot be read. Never waits on a FIFO. */
+    static bool lerInicio (const juce::File& arquivo, size_t tamanho, juce::MemoryBlock& destino);
+
     /** Bytes as text: UTF-8 without its byte-order mark, cut at the first NUL;
         empty when they are not valid UTF-8. */
     static juce::String textoUtf8 (const void* dados, size_t tamanho);

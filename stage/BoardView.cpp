@@ -30,6 +30,20 @@ namespace
     }
 }
 
+juce::Image BoardView::fotoAguardada()
+{
+    // One dark pixel, stretched over the card: the body of a pedal whose photo
+    // is on its way.
+    static const juce::Image imagem = []
+    {
+        juce::Image i (juce::Image::RGB, 1, 1, false);
+        i.setPixelAt (0, 0, juce::Colour (0xff2a2a2c));
+        return i;
+    }();
+
+    return imagem;
+}
+
 BoardView::BoardView (CorvanaProcessor& p) : processador (p)
 {
     atualizar();
@@ -64,11 +78,16 @@ void BoardView::atualizar()
             }
         }
 
-        // A sheet that left the catalogue leaves the card with the photo it had.
-        if (auto* ficha = processador.catalogo.encontrar (vaga->id))
-            c.foto = ficha->foto;
-
         c.aspecto = c.foto.isValid() ? (float) c.foto.getWidth() / (float) c.foto.getHeight() : 0.8f;
+
+        // A sheet that left the catalogue leaves the card with the photo it had.
+        // A photo still being decoded already gives the card its aspect, and a
+        // plain body until it arrives (fotosChegaram brings it here).
+        if (auto* ficha = processador.catalogo.encontrar (vaga->id))
+        {
+            c.foto = ficha->fotoPendente ? fotoAguardada() : ficha->foto;
+            c.aspecto = ficha->aspectoFoto (0.8f);
+        }
         novos.push_back (std::move (c));
     }
 
@@ -341,9 +360,9 @@ void BoardView::posicionarAmps()
         auto* amp = processador.amps[s].get();
         const FichaPedal* ficha = amp != nullptr ? processador.catalogo.encontrar (amp->id) : nullptr;
 
-        if (ficha != nullptr && amp->plugin != nullptr && ficha->foto.isValid())
+        if (ficha != nullptr && amp->plugin != nullptr && ficha->temFoto())
         {
-            const float p = (float) ficha->foto.getWidth() / (float) ficha->foto.getHeight();
+            const float p = ficha->aspectoFoto (1.0f);
             const float livre = juce::jmax (sh - 38.0f, 0.0f);
             float ph = sw / p;
             float pw = sw;

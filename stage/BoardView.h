@@ -105,6 +105,10 @@ public:
         with animation and repaints. */
     void atualizar();
 
+    /** What a card shows while its sheet's photo is still being decoded: a
+        plain dark body (the card already has the photo's aspect). */
+    static juce::Image fotoAguardada();
+
     /** Stops treating the slot as live (its page is open, or it is about to go). */
     void suspenderVivo (Slot* vaga);
 

@@ -185,6 +185,12 @@ void BoardView::desenharVagaAmp (juce::Graphics& g, int s)
                 g.fillEllipse (juce::Rectangle<float> (0.36f * q, 0.36f * q).withCentre (lampada));
             }
         }
+        else if (ficha != nullptr && ficha->fotoPendente)
+        {
+            // The photo is on its way: the head's place, as dark as a card's.
+            g.setColour (BoardView::fotoAguardada().getPixelAt (0, 0));
+            g.fillRoundedRectangle (foto, 6.0f);
+        }
 
         if (destacado)
         {

@@ -15,9 +15,9 @@ namespace
         return { juce::roundToInt (x), juce::roundToInt (y), juce::roundToInt (w), juce::roundToInt (h) };
     }
 
-    float aspectoDaFoto (const juce::Image& foto)
+    float aspectoDaFoto (const FichaPedal* ficha)
     {
-        return foto.isValid() ? (float) foto.getWidth() / (float) foto.getHeight() : 0.8f;
+        return ficha != nullptr ? ficha->aspectoFoto (0.8f) : 0.8f;
     }
 
     /** The band the open drawer's items stand in. */
@@ -40,7 +40,7 @@ void BoardView::posicionarItensBiblioteca()
     float soma = 0.0f;
 
     for (const auto& item : itensBiblioteca)
-        soma += aspectoDaFoto (item.ficha != nullptr ? item.ficha->foto : juce::Image()) * alturaItem + vaoItens;
+        soma += aspectoDaFoto (item.ficha) * alturaItem + vaoItens;
 
     rolagemMaxima = juce::jmax (soma - vaoItens - faixa.getWidth(), 0.0f);
     rolagem = rolagem < 0.0f ? 0.0f : juce::jmin (rolagem, rolagemMaxima);
@@ -49,7 +49,7 @@ void BoardView::posicionarItensBiblioteca()
 
     for (auto& item : itensBiblioteca)
     {
-        const float iw = aspectoDaFoto (item.ficha != nullptr ? item.ficha->foto : juce::Image()) * alturaItem;
+        const float iw = aspectoDaFoto (item.ficha) * alturaItem;
         item.area = { ix, faixa.getY(), iw, alturaItem };
         ix += iw + vaoItens;
     }

@@ -277,9 +277,7 @@ void BoardView::mouseDrag (const juce::MouseEvent& e)
             fichaArrastada = ficha;
             idFichaArrastada = ficha->id;
             imagemArrastada = ficha->foto;
-            aspectoArrastado = ficha->foto.isValid()
-                                   ? (float) ficha->foto.getWidth() / (float) ficha->foto.getHeight()
-                                   : 0.8f;
+            aspectoArrastado = ficha->aspectoFoto (0.8f);
         }
     }
 

@@ -49,6 +49,7 @@ public:
     void boardMudou() override;
     void vagaRemovida (Slot* vaga) override;
     void midiMudou() override;
+    void fotosChegaram() override;
 
     //==============================================================================
     // Meters and the timer

@@ -183,6 +183,17 @@ void CorvanaEditor::boardMudou()
     }
 }
 
+void CorvanaEditor::fotosChegaram()
+{
+    // Only the photos changed: the cards already have their aspects, so nothing
+    // moves; the strip's boxes take the photos' colours.
+    boardView.atualizar();
+    cadeiaStrip.repaint();
+
+    if (painelMidi != nullptr)
+        atualizarFundoPainel();
+}
+
 void CorvanaEditor::atualizarFundoPainel()
 {
     if (painelMidi == nullptr)

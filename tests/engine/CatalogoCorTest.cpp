@@ -98,6 +98,7 @@ TEST (CatalogoCor, FotoDoPacoteDecodificadaEMedida)
 
     CatalogoPedais catalogo;
     catalogo.escanear();
+    ASSERT_TRUE (catalogo.esperarFotos());
 
     for (auto id : { "com", "outra" })
     {

@@ -24,6 +24,7 @@ namespace
     {
         const auto inicio = juce::Time::getMillisecondCounterHiRes();
         catalogo.escanear();
+        catalogo.esperarFotos();
         return juce::Time::getMillisecondCounterHiRes() - inicio;
     }
 
@@ -97,6 +98,7 @@ TEST (CatalogoHostil, FotoForaDaPastaDaFichaRecusada)
     const auto pacote = raiz.getChildFile ("Outro.vst3");
     stompara (pacote).getChildFile ("ficha.json").replaceWithText (fichaComFoto ("outro", "../fora.png"));
     catalogo.escanear();
+    ASSERT_TRUE (catalogo.esperarFotos());
     ASSERT_NE (catalogo.encontrar ("outro"), nullptr);
     EXPECT_FALSE (catalogo.encontrar ("outro")->foto.isValid());
     EXPECT_EQ (catalogo.encontrar ("outro")->cor, juce::Colour (0xff3a3a3a));

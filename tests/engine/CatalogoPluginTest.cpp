@@ -14,6 +14,7 @@ TEST (CatalogoPlugin, CriaInstanciaQueFunciona)
 
     CatalogoPedais catalogo;
     catalogo.escanear();
+    ASSERT_TRUE (catalogo.esperarFotos());
     auto* ficha = catalogo.encontrar ("inversor");
     ASSERT_NE (ficha, nullptr);
     EXPECT_EQ (ficha->nome, "Inversor de Fase");

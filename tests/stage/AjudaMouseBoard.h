@@ -142,6 +142,11 @@ namespace palco
             assentar();
         }
 
+        void fotosChegaram() override
+        {
+            canvas->atualizar();
+        }
+
         void vagaRemovida (Slot* vaga) override
         {
             canvas->vagaRemovida (vaga);

@@ -14,12 +14,20 @@
 /** Helpers for the stage tests. */
 namespace palco
 {
-    /** A processor made as if the given wrapper had created it. */
-    inline std::unique_ptr<CorvanaProcessor> criarProcessador (juce::AudioProcessor::WrapperType tipo)
+    /** A processor made as if the given wrapper had created it; with
+        esperarFotos, once its catalogue's photos have been decoded. */
+    inline std::unique_ptr<CorvanaProcessor> criarProcessador (juce::AudioProcessor::WrapperType tipo,
+                                                               bool esperarFotos = true)
     {
         juce::AudioProcessor::setTypeOfNextNewPlugin (tipo);
         auto p = std::make_unique<CorvanaProcessor>();
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+        if (esperarFotos)
+        {
+            EXPECT_TRUE (p->catalogo.esperarFotos());
+        }
+
         return p;
     }
 

@@ -378,6 +378,7 @@ TEST (BoardViewPintura, CartaoMostraAFotoNovaDepoisDeAtualizarABiblioteca)
     ASSERT_TRUE (FotoPedal::salvarPng (FotoPedal::desenharPedal ("Ganho Limpo", juce::Colour (0xff20c040),
                                                                  velha.getWidth(), velha.getHeight()), arquivo));
     t.processador->reescanearPedais();
+    ASSERT_TRUE (t.processador->catalogo.esperarFotos());
 
     const auto nova = t.processador->catalogo.encontrar ("ganho")->foto;
     ASSERT_EQ (nova.getBounds(), velha.getBounds());

@@ -20,6 +20,7 @@ TEST (CatalogoWindows, AchaPacotesEmLocalAppData)
 
     CatalogoPedais catalogo;
     catalogo.escanear();
+    ASSERT_TRUE (catalogo.esperarFotos());
 
     ASSERT_EQ (catalogo.pedais.size(), 2);
     ASSERT_EQ (catalogo.amps.size(), 1);
