@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "FixturesBench.h"
 #include "PrincipalBench.h"
 #include "engine/CorvanaProcessor.h"
 
@@ -25,27 +26,7 @@ namespace
 
     void instalarFixtures()
     {
-        static bool feito = false;
-
-        if (feito)
-            return;
-
-        const auto pedais = juce::File (juce::SystemStats::getEnvironmentVariable ("LOCALAPPDATA", {}))
-                                .getChildFile ("Programs/Common/VST3");
-        pedais.createDirectory();
-
-        for (auto* nome : { "Ganho", "Inversor", "Atraso64", "Divisor", "Juncao", "AmpEsquerdo", "AmpDireito" })
-        {
-            const auto origem = juce::File (CORVANA_PASTA_FIXTURES).getChildFile (juce::String (nome) + ".vst3");
-
-            if (! origem.copyDirectoryTo (pedais.getChildFile (origem.getFileName())))
-            {
-                std::fprintf (stderr, "BenchEdicao: fixture %s missing in %s\n", nome, CORVANA_PASTA_FIXTURES);
-                std::exit (1);
-            }
-        }
-
-        feito = true;
+        FixturesBench::instalar ("BenchEdicao", { "Ganho", "Inversor", "Atraso64", "Divisor", "Juncao", "AmpEsquerdo", "AmpDireito" });
     }
 
     /** A prepared board: split, three pedals on paths A and B, merge, two amplifiers. */

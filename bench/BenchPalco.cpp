@@ -57,10 +57,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <dlfcn.h>
 #include <memory>
 #include <thread>
 
+#include "FixturesBench.h"
 #include "PrincipalBench.h"
 #include "engine/CorvanaProcessor.h"
 #include "stage/CorvanaEditor.h"
@@ -72,45 +72,13 @@ namespace
     constexpr double quadroMs = 16.0;
     constexpr double tickMs = 41.0;
 
-    /** On a bare X server some window-manager atoms are missing; Xlib's default
-        error handler would end the process over those harmless errors. */
-    void tolerarErrosX()
-    {
-        using Tratador = int (*) (void*, void*);
-        using Instalar = Tratador (*) (Tratador);
-
-        if (void* biblioteca = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
-            if (auto instalar = reinterpret_cast<Instalar> (dlsym (biblioteca, "XSetErrorHandler")))
-                instalar ([] (void*, void*) { return 0; });
-    }
-
     void instalarFixtures()
     {
-        static bool feito = false;
-
-        if (feito)
-            return;
-
-        tolerarErrosX();
-        const auto pedais = juce::File (juce::SystemStats::getEnvironmentVariable ("LOCALAPPDATA", {}))
-                                .getChildFile ("Programs/Common/VST3");
-        pedais.createDirectory();
-
+        FixturesBench::tolerarErrosX();
         // The last ones stay off the board and fill the drawer.
-        for (auto* nome : { "Ganho", "Inversor", "Atraso64", "Atraso128", "Atraso256", "Divisor", "Juncao",
-                            "AmpEsquerdo", "AmpDireito", "MonoEstereo", "Mono", "Atraso9000", "AmpEsquerdo100",
-                            "AmpDireito300", "PedalMidi" })
-        {
-            const auto origem = juce::File (CORVANA_PASTA_FIXTURES).getChildFile (juce::String (nome) + ".vst3");
-
-            if (! origem.copyDirectoryTo (pedais.getChildFile (origem.getFileName())))
-            {
-                std::fprintf (stderr, "BenchPalco: fixture %s missing in %s\n", nome, CORVANA_PASTA_FIXTURES);
-                std::exit (1);
-            }
-        }
-
-        feito = true;
+        FixturesBench::instalar ("BenchPalco", { "Ganho", "Inversor", "Atraso64", "Atraso128", "Atraso256", "Divisor", "Juncao",
+                                                 "AmpEsquerdo", "AmpDireito", "MonoEstereo", "Mono", "Atraso9000", "AmpEsquerdo100",
+                                                 "AmpDireito300", "PedalMidi" });
     }
 
     /** A processor with n pedals (n = 8: the split/merge board with paths) and

@@ -53,7 +53,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <dlfcn.h>
 #include <pthread.h>
 #include <sched.h>
 #include <memory>
@@ -61,6 +60,7 @@
 #include <thread>
 #include <vector>
 
+#include "FixturesBench.h"
 #include "PrincipalBench.h"
 #include "engine/CorvanaProcessor.h"
 #include "stage/CorvanaEditor.h"
@@ -78,43 +78,11 @@ namespace
     constexpr double limiteMs = 500.0;
     constexpr double metaP99Ms = 15.0;
 
-    /** On a bare X server some window-manager atoms are missing; Xlib's default
-        error handler would end the process over those harmless errors. */
-    void tolerarErrosX()
-    {
-        using Tratador = int (*) (void*, void*);
-        using Instalar = Tratador (*) (Tratador);
-
-        if (void* biblioteca = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
-            if (auto instalar = reinterpret_cast<Instalar> (dlsym (biblioteca, "XSetErrorHandler")))
-                instalar ([] (void*, void*) { return 0; });
-    }
-
     void instalarFixtures()
     {
-        static bool feito = false;
-
-        if (feito)
-            return;
-
-        tolerarErrosX();
-        const auto pedais = juce::File (juce::SystemStats::getEnvironmentVariable ("LOCALAPPDATA", {}))
-                                .getChildFile ("Programs/Common/VST3");
-        pedais.createDirectory();
-
-        for (auto* nome : { "Ganho", "Inversor", "Atraso64", "Atraso128", "Atraso256", "Divisor", "Juncao",
-                            "AmpEsquerdo", "AmpDireito", "MonoEstereo", "Mono", "Atraso9000", "PedalMidi" })
-        {
-            const auto origem = juce::File (CORVANA_PASTA_FIXTURES).getChildFile (juce::String (nome) + ".vst3");
-
-            if (! origem.copyDirectoryTo (pedais.getChildFile (origem.getFileName())))
-            {
-                std::fprintf (stderr, "BenchPisante: fixture %s missing in %s\n", nome, CORVANA_PASTA_FIXTURES);
-                std::exit (1);
-            }
-        }
-
-        feito = true;
+        FixturesBench::tolerarErrosX();
+        FixturesBench::instalar ("BenchPisante", { "Ganho", "Inversor", "Atraso64", "Atraso128", "Atraso256", "Divisor", "Juncao",
+                                                   "AmpEsquerdo", "AmpDireito", "MonoEstereo", "Mono", "Atraso9000", "PedalMidi" });
     }
 
     enum class Modo { editorFechado, painelAberto, boardDeslizando };

@@ -256,7 +256,7 @@ void BoardView::calcularAreas()
 
     const float L = juce::jmax (W - 40.0f, 0.0f);
     const float A = juce::jmax (H - d - 28.0f, 0.0f);
-    const float base = 14.0f + A;  // the line both amplifier slots stand on
+    const float chao = 14.0f + A;  // the line both amplifier slots stand on
 
     const float b = juce::jlimit (170.0f, 290.0f, 0.19f * L);
     const bool doisAmps = processador.amps[1] != nullptr;
@@ -269,17 +269,17 @@ void BoardView::calcularAreas()
 
     const float a = juce::jmin (1.55f * v, 0.86f * A);
     const float w0 = juce::jmin (c, v);
-    const float y0 = base - a;
-    vagaAmp[0] = { X, y0, w0, juce::jmax (base - y0, 0.0f) };
+    const float y0 = chao - a;
+    vagaAmp[0] = { X, y0, w0, juce::jmax (chao - y0, 0.0f) };
 
     const float resto = c - w0;
     const float vao = juce::jmin (resto, 12.0f);
     const float a1 = doisAmps ? a : 0.62f * a;
-    const float y1 = base - a1;
-    vagaAmp[1] = { X + w0 + vao, y1, resto - vao, juce::jmax (base - y1, 0.0f) };
+    const float y1 = chao - a1;
+    vagaAmp[1] = { X + w0 + vao, y1, resto - vao, juce::jmax (chao - y1, 0.0f) };
 
     const float py = 14.0f + juce::jmin (0.07f * A, 40.0f);
-    areaPedais = { 20.0f, py, (L - c) - juce::jmin (L - c, 34.0f), juce::jmax (base - py, 0.0f) };
+    areaPedais = { 20.0f, py, (L - c) - juce::jmin (L - c, 34.0f), juce::jmax (chao - py, 0.0f) };
 }
 
 juce::Rectangle<float> BoardView::areaDaGrade() const

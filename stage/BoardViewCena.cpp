@@ -1,6 +1,8 @@
 #include "BoardView.h"
 #include "engine/CorvanaProcessor.h"
 
+#include <utility>
+
 // The canvas's layers cost more than an animation tick to paint on the software
 // renderer (gradients, shadows, rounded paths, text), while a frame usually
 // changes a few cards and cables or nothing at all. So they are painted into
@@ -51,6 +53,13 @@ namespace
 
     /** Pixels painted beyond the missing parts, away from the edges. */
     constexpr int margemPintura = 4;
+
+    /** The width and height of an image of these bounds' physical pixels. */
+    std::pair<int, int> tamanhoEmPixels (juce::Rectangle<int> limites, float escala)
+    {
+        return { juce::jmax (1, juce::roundToInt ((float) limites.getWidth() * escala)),
+                 juce::jmax (1, juce::roundToInt ((float) limites.getHeight() * escala)) };
+    }
 
     juce::Rectangle<int> emPixels (juce::Rectangle<int> r, float escala)
     {
@@ -147,8 +156,8 @@ juce::MemoryBlock BoardView::assinaturaBase (float escala, std::vector<juce::Ima
 juce::MemoryBlock BoardView::assinaturaGeral (float escala, std::vector<juce::Image>& imagens) const
 {
     Chave k (&imagens);
-    const auto base = assinaturaBase (escala, imagens);
-    k.saida.write (base.getData(), base.getSize());
+    const auto chaveBase = assinaturaBase (escala, imagens);
+    k.saida.write (chaveBase.getData(), chaveBase.getSize());
 
     k << areaBiblioteca << botaoBiblioteca << botaoAtualizar << processador.catalogo.pedais.isEmpty()
       << cartoes.empty() << indiceArrastado << arrastando << (const void*) fichaArrastada << sobreBiblioteca
@@ -200,8 +209,7 @@ void BoardView::desenharCena (juce::Graphics& g)
 {
     const auto limites = getLocalBounds();
     const float escala = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const int largura = juce::jmax (1, juce::roundToInt ((float) limites.getWidth() * escala));
-    const int altura = juce::jmax (1, juce::roundToInt ((float) limites.getHeight() * escala));
+    const auto [largura, altura] = tamanhoEmPixels (limites, escala);
 
     if (limites.isEmpty())
         return;
@@ -298,8 +306,7 @@ void BoardView::desenharBase (juce::Graphics& g)
 {
     const auto limites = getLocalBounds();
     const float escala = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const int largura = juce::jmax (1, juce::roundToInt ((float) limites.getWidth() * escala));
-    const int altura = juce::jmax (1, juce::roundToInt ((float) limites.getHeight() * escala));
+    const auto [largura, altura] = tamanhoEmPixels (limites, escala);
 
     if (limites.isEmpty())
         return;
