@@ -10,6 +10,7 @@
 #if ! JUCE_WINDOWS
  #include <climits>
  #include <cstdlib>
+ #include <sys/stat.h>
 #endif
 
 namespace
@@ -26,6 +27,26 @@ namespace
             return {};
 
         return juce::File (juce::String::fromUTF8 (resolvido));
+       #endif
+    }
+
+    /** Whether alvo and every folder between it and pasta exist and none is a
+        link: then alvo lies inside pasta wherever pasta itself leads. */
+    bool semLinksAte (const juce::File& pasta, const juce::File& alvo)
+    {
+       #if JUCE_WINDOWS
+        juce::ignoreUnused (pasta, alvo);
+        return false;
+       #else
+        for (auto f = alvo; f != pasta; f = f.getParentDirectory())
+        {
+            struct stat info;
+
+            if (! f.isAChildOf (pasta) || ::lstat (f.getFullPathName().toRawUTF8(), &info) != 0 || S_ISLNK (info.st_mode))
+                return false;
+        }
+
+        return true;
        #endif
     }
 
@@ -260,8 +281,16 @@ juce::File LeitorFoto::resolver (const juce::File& pasta, const juce::String& no
         || texto.startsWithChar ('/') || texto.startsWithChar ('\\') || texto.containsChar (':'))
         return {};
 
+    // The usual case, a photo in the sheet's folder or below it with no link on
+    // the way, needs no resolving of the folder's own path: realpath reads each
+    // of its components, and that was a third of a scan.
+    const auto direto = pasta.getChildFile (texto);
+
+    if (direto.isAChildOf (pasta) && semLinksAte (pasta, direto))
+        return direto;
+
     const auto base = caminhoReal (pasta);
-    const auto alvo = caminhoReal (pasta.getChildFile (texto));
+    const auto alvo = caminhoReal (direto);
 
     if (base == juce::File() || alvo == juce::File() || ! alvo.isAChildOf (base))
         return {};

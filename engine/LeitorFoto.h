@@ -23,7 +23,8 @@ struct LeitorFoto
 
     /** The file a sheet's photo name designates inside pasta (the sheet's
         folder), or an invalid File when the name is empty, absolute, or leads
-        outside that folder (links followed). */
+        outside that folder (links followed). The path is the one named when no
+        link lies between the folder and the file, else the file's real path. */
     static juce::File resolver (const juce::File& pasta, const juce::String& nome);
 
     /** The width and height written in a PNG, JPEG or GIF header; false when the

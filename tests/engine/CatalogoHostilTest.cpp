@@ -66,6 +66,7 @@ TEST (CatalogoHostil, FotoForaDaPastaDaFichaRecusada)
     ASSERT_TRUE (juce::File (absoluto).createSymbolicLink (stompara (modelo).getChildFile ("sai.png"), true));
     ASSERT_TRUE (stompara (modelo).getChildFile ("foto.png").createSymbolicLink (stompara (modelo).getChildFile ("fica.png"), true));
     stompara (modelo).getChildFile ("pasta.png").createDirectory();
+    ASSERT_TRUE (AmbienteTeste::casa().createSymbolicLink (stompara (modelo).getChildFile ("casa"), true));
 
     const struct { const char* id; juce::String foto; bool aceita; } casos[] =
     {
@@ -76,6 +77,7 @@ TEST (CatalogoHostil, FotoForaDaPastaDaFichaRecusada)
         { "absoluto", absoluto, false },
         { "til", "~/casa.png", false },
         { "link-fora", "sai.png", false },
+        { "pasta-link-fora", "casa/casa.png", false },
         { "pasta", "pasta.png", false },
         { "vazio", "", false },
         { "sumido", "nao-existe.png", false },
