@@ -154,6 +154,18 @@ namespace
         juce::Image imagem;
     };
 
+    /** A chain card held as a drag holds it, by its centre, with the pointer at ponto. */
+    void segurarCartao (BoardView& c, int indice, juce::Point<float> ponto)
+    {
+        const auto r = c.cartoes[(size_t) indice].atual;
+        c.arrastando = true;
+        c.indiceArrastado = indice;
+        c.vagaArrastada = c.cartoes[(size_t) indice].vaga;
+        c.aspectoArrastado = c.cartoes[(size_t) indice].aspecto;
+        c.pega = { r.getWidth() / 2, r.getHeight() / 2 };
+        c.pontoArrasto = ponto;
+    }
+
     void anotarQuadro (benchmark::State& estado, const Palco& palco)
     {
         estado.counters["prazo_ms"] = quadroMs;
@@ -250,14 +262,7 @@ namespace
         Palco palco;
         auto& c = palco.canvas();
         const int indice = 2;
-        const auto r = c.cartoes[(size_t) indice].atual;
-
-        c.arrastando = true;
-        c.indiceArrastado = indice;
-        c.vagaArrastada = c.cartoes[(size_t) indice].vaga;
-        c.aspectoArrastado = c.cartoes[(size_t) indice].aspecto;
-        c.pega = { r.getWidth() / 2, r.getHeight() / 2 };
-        c.pontoArrasto = c.cartoes.back().atual.getCentre().translated (-30.0f, 10.0f);
+        segurarCartao (c, indice, c.cartoes.back().atual.getCentre().translated (-30.0f, 10.0f));
         c.indiceSoltura = c.calcularIndiceSoltura (c.pontoArrasto, c.aspectoArrastado);
         c.posicionarCartoes (false);
         palco.pintar();
@@ -288,14 +293,7 @@ namespace
         Palco palco;
         auto& c = palco.canvas();
         const int indice = 2;
-        const auto r = c.cartoes[(size_t) indice].atual;
-
-        c.arrastando = true;
-        c.indiceArrastado = indice;
-        c.vagaArrastada = c.cartoes[(size_t) indice].vaga;
-        c.aspectoArrastado = c.cartoes[(size_t) indice].aspecto;
-        c.pega = { r.getWidth() / 2, r.getHeight() / 2 };
-        c.pontoArrasto = c.areaDaGrade().getCentre();
+        segurarCartao (c, indice, c.areaDaGrade().getCentre());
         c.indiceSoltura = 1;
         c.posicionarCartoes (false);
         palco.pintar();
