@@ -23,26 +23,9 @@ namespace
     /** A 1000x1500 pedal photo with per-pixel noise, so that it compresses like a photograph. */
     juce::Image fotoRealista (int indice)
     {
-        auto foto = FotoPedal::desenharPedal ("Pedal " + juce::String (indice),
-                                              juce::Colour::fromHSV ((float) indice / numeroPacotes, 0.7f, 0.8f, 1.0f), 1000, 1500);
-        juce::Random aleatorio (indice);
-        const juce::Image::BitmapData pixels (foto, juce::Image::BitmapData::readWrite);
-
-        for (int y = 0; y < pixels.height; ++y)
-            for (int x = 0; x < pixels.width; ++x)
-            {
-                auto* p = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
-
-                if (p->getAlpha() == 255)
-                {
-                    const auto ruido = aleatorio.nextInt (25) - 12;
-                    p->setARGB (255, (juce::uint8) juce::jlimit (0, 255, p->getRed() + ruido),
-                                (juce::uint8) juce::jlimit (0, 255, p->getGreen() + ruido),
-                                (juce::uint8) juce::jlimit (0, 255, p->getBlue() + ruido));
-                }
-            }
-
-        return foto;
+        return FotoPedal::comRuido (FotoPedal::desenharPedal ("Pedal " + juce::String (indice),
+                                                              juce::Colour::fromHSV ((float) indice / numeroPacotes, 0.7f, 0.8f, 1.0f), 1000, 1500),
+                                    indice, 12);
     }
 
     /** A temporary pedal folder with the 30 bundles, set as the only search folder. */

@@ -48,26 +48,9 @@ namespace
         it compresses like a photograph (about 4 MB as PNG). */
     juce::Image fotoRealista (int indice)
     {
-        auto foto = FotoPedal::desenharPedal ("Pedal " + juce::String (indice),
-                                              juce::Colour::fromHSV ((float) indice / numeroPacotes, 0.7f, 0.8f, 1.0f), 800, 1300);
-        juce::Random aleatorio (indice);
-        const juce::Image::BitmapData pixels (foto, juce::Image::BitmapData::readWrite);
-
-        for (int y = 0; y < pixels.height; ++y)
-            for (int x = 0; x < pixels.width; ++x)
-            {
-                auto* p = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
-
-                if (p->getAlpha() == 255)
-                {
-                    auto ruido = [&aleatorio] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, v + aleatorio.nextInt (161) - 80); };
-                    const auto alfa = (juce::uint8) (224 + aleatorio.nextInt (32));
-                    p->setARGB (255, ruido (p->getRed()), ruido (p->getGreen()), ruido (p->getBlue()));
-                    p->setAlpha (alfa);
-                }
-            }
-
-        return foto;
+        return FotoPedal::comRuido (FotoPedal::desenharPedal ("Pedal " + juce::String (indice),
+                                                              juce::Colour::fromHSV ((float) indice / numeroPacotes, 0.7f, 0.8f, 1.0f), 800, 1300),
+                                    indice, 80, true);
     }
 
     /** The two pedal folders: one with the 30 bundles, one empty. */

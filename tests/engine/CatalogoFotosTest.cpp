@@ -21,25 +21,7 @@ namespace
     /** A pedal photo with per-pixel noise (so it compresses like a photograph). */
     juce::Image fotoComRuido (juce::Colour cor, int largura, int altura, int semente = 1)
     {
-        auto foto = FotoPedal::desenharPedal ("Foto", cor, largura, altura);
-        juce::Random aleatorio (semente);
-        const juce::Image::BitmapData pixels (foto, juce::Image::BitmapData::readWrite);
-
-        for (int y = 0; y < pixels.height; ++y)
-            for (int x = 0; x < pixels.width; ++x)
-            {
-                auto* p = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
-
-                if (p->getAlpha() == 255)
-                {
-                    const auto r = aleatorio.nextInt (31) - 15;
-                    p->setARGB (255, (juce::uint8) juce::jlimit (0, 255, p->getRed() + r),
-                                (juce::uint8) juce::jlimit (0, 255, p->getGreen() + r),
-                                (juce::uint8) juce::jlimit (0, 255, p->getBlue() + r));
-                }
-            }
-
-        return foto;
+        return FotoPedal::comRuido (FotoPedal::desenharPedal ("Foto", cor, largura, altura), semente, 15);
     }
 
     /** A bundle "<nome>.vst3" (sheet id nome) in the user pedal folder with this photo. */

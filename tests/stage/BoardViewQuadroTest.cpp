@@ -265,7 +265,9 @@ TEST (BoardViewQuadro, ArrastoRepintaTudoQueMudou)
         ASSERT_GT (vigia->pedidos, 0);
 
         if (! caso.sobreAGaveta)
+        {
             ASSERT_EQ (c.indiceSoltura, soltura) << "the drop place stays";
+        }
 
         const auto mostrado = pintarEm (c, 1.0f, antes, pedida);
         const auto esperado = pintarEm (c, 1.0f);
