@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "FixturesBench.h"
 #include "engine/CatalogoPedais.h"
 #include "engine/LeitorFicha.h"
-#include "fixtures/FotoPedal.h"
 
 namespace
 {
@@ -39,21 +39,8 @@ namespace
             setenv ("LOCALAPPDATA", local.getFullPathName().toRawUTF8(), 1);
             setenv ("CORVANA_VST3_SISTEMA", "", 1);
 
-            for (int i = 0; i < numeroPacotes; ++i)
-            {
-                // A few makers' sub-folders, as an installer would lay them out.
-                const auto pasta = i % 3 == 0 ? pedais : pedais.getChildFile ("Stompara").getChildFile ("Serie " + juce::String (i % 3));
-                const auto pacote = pasta.getChildFile ("Pedal" + juce::String (i) + ".vst3");
-                const auto stompara = pacote.getChildFile ("Contents/Resources/stompara");
-                stompara.createDirectory();
-                pacote.getChildFile ("Contents/Info.plist").replaceWithText (
-                    "<plist><dict><key>CFBundleIdentifier</key><string>com.stompara.pedal" + juce::String (i) + "</string></dict></plist>");
-                stompara.getChildFile ("ficha.json").replaceWithText (
-                    "{\"id\": \"pedal-" + juce::String (i) + "\", \"nome\": \"Pedal " + juce::String (i) + "\", \"ordem\": " + juce::String (i % 7)
-                    + ", \"estereo\": true, \"tipo\": \"" + (i % 10 == 0 ? "amp" : "pedal") + "\", \"descricao\": \"Um pedal de teste.\","
-                      " \"tap\": {\"parametro\": \"tempo\", \"fatores\": [1, 0.75, 0.5]}, \"jack\": [0.1, 0.2]}");
-                FotoPedal::salvarPng (fotoRealista (i), stompara.getChildFile ("foto.png"));
-            }
+            FixturesBench::criarBiblioteca (pedais, numeroPacotes, fotoRealista,
+                                            ", \"tap\": {\"parametro\": \"tempo\", \"fatores\": [1, 0.75, 0.5]}, \"jack\": [0.1, 0.2]");
         }
 
         ~PastaDeBancada() { raiz.deleteRecursively(); }

@@ -36,8 +36,8 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "FixturesBench.h"
 #include "engine/CorvanaProcessor.h"
-#include "fixtures/FotoPedal.h"
 
 namespace
 {
@@ -63,19 +63,7 @@ namespace
             vazia.createDirectory();
             const auto pedais = raiz.getChildFile ("cheia/Programs/Common/VST3");
 
-            for (int i = 0; i < numeroPacotes; ++i)
-            {
-                const auto pasta = i % 3 == 0 ? pedais : pedais.getChildFile ("Stompara").getChildFile ("Serie " + juce::String (i % 3));
-                const auto pacote = pasta.getChildFile ("Pedal" + juce::String (i) + ".vst3");
-                const auto stompara = pacote.getChildFile ("Contents/Resources/stompara");
-                stompara.createDirectory();
-                pacote.getChildFile ("Contents/Info.plist").replaceWithText (
-                    "<plist><dict><key>CFBundleIdentifier</key><string>com.stompara.pedal" + juce::String (i) + "</string></dict></plist>");
-                stompara.getChildFile ("ficha.json").replaceWithText (
-                    "{\"id\": \"pedal-" + juce::String (i) + "\", \"nome\": \"Pedal " + juce::String (i) + "\", \"ordem\": " + juce::String (i % 7)
-                    + ", \"estereo\": true, \"tipo\": \"" + (i % 10 == 0 ? "amp" : "pedal") + "\", \"descricao\": \"Um pedal de teste.\"}");
-                FotoPedal::salvarPng (fotoRealista (i), stompara.getChildFile ("foto.png"));
-            }
+            FixturesBench::criarBiblioteca (pedais, numeroPacotes, fotoRealista);
 
             bytesFoto = (double) pedais.getChildFile ("Pedal0.vst3/Contents/Resources/stompara/foto.png").getSize();
         }

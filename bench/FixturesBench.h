@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <functional>
 #include <initializer_list>
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include "fixtures/FotoPedal.h"
 
 /**
-    What the stage benchmarks share: a bare X server's harmless errors let
-    through, and the fixture pedal bundles copied into the user pedal folder.
+    What the benchmarks share: a bare X server's harmless errors let through,
+    the fixture pedal bundles copied into the user pedal folder, and a pedal
+    library of generated bundles with photos.
 */
 namespace FixturesBench
 {
@@ -50,5 +54,28 @@ namespace FixturesBench
         }
 
         feito = true;
+    }
+
+    /** A library of numero generated bundles in pedais, a third directly in it
+        and the rest in a maker's sub-folders, as an installer lays them out:
+        sheet "pedal-<i>" (every tenth an amplifier) with maisNaFicha added to
+        its fields (", ..." or empty), an Info.plist and the photo foto(i). */
+    inline void criarBiblioteca (const juce::File& pedais, int numero, const std::function<juce::Image (int)>& foto,
+                                 const juce::String& maisNaFicha = {})
+    {
+        for (int i = 0; i < numero; ++i)
+        {
+            const auto pasta = i % 3 == 0 ? pedais : pedais.getChildFile ("Stompara").getChildFile ("Serie " + juce::String (i % 3));
+            const auto pacote = pasta.getChildFile ("Pedal" + juce::String (i) + ".vst3");
+            const auto stompara = pacote.getChildFile ("Contents/Resources/stompara");
+            stompara.createDirectory();
+            pacote.getChildFile ("Contents/Info.plist").replaceWithText (
+                "<plist><dict><key>CFBundleIdentifier</key><string>com.stompara.pedal" + juce::String (i) + "</string></dict></plist>");
+            stompara.getChildFile ("ficha.json").replaceWithText (
+                "{\"id\": \"pedal-" + juce::String (i) + "\", \"nome\": \"Pedal " + juce::String (i) + "\", \"ordem\": " + juce::String (i % 7)
+                + ", \"estereo\": true, \"tipo\": \"" + (i % 10 == 0 ? "amp" : "pedal") + "\", \"descricao\": \"Um pedal de teste.\""
+                + maisNaFicha + "}");
+            FotoPedal::salvarPng (foto (i), stompara.getChildFile ("foto.png"));
+        }
     }
 }
