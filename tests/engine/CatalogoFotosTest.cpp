@@ -312,6 +312,33 @@ TEST (CatalogoFotos, DestruirOProcessadorDuranteADecodificacao)
     ultimo.ouvintes.remove (&ouvinte);
 }
 
+TEST (CatalogoFotos, DestruirOCatalogoEnquantoAsFotosChegam)
+{
+    // Tiny photos decode in microseconds, so a decoding thread is often in the
+    // middle of telling a scan that its photo is ready when the catalogue goes;
+    // the catalogue must not be told after it is gone.
+    for (int i = 0; i < 24; ++i)
+        pacoteComFoto ("miudo-" + juce::String (i), fotoComRuido (juce::Colours::olive, 8, 12, i));
+
+    for (int volta = 0; volta < 300; ++volta)
+    {
+        CatalogoPedais catalogo;
+        catalogo.escanear();
+    }
+
+    // The photos still arrive for a catalogue that stays.
+    CatalogoPedais catalogo;
+    catalogo.escanear();
+    ASSERT_TRUE (catalogo.esperarFotos());
+    ASSERT_EQ (catalogo.pedais.size(), 24u);
+
+    for (auto& f : catalogo.pedais)
+    {
+        SCOPED_TRACE (f.id);
+        EXPECT_TRUE (f.foto.isValid());
+    }
+}
+
 TEST (CatalogoFotos, PngLidoComoOFrameworkOLe)
 {
     // The photo reader's own PNG decoding gives the framework's pixels (so the
