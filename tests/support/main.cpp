@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -49,6 +50,14 @@ bool AmbienteTeste::esperarAte (std::function<bool()> condicao, int msMaximo)
 
 int main (int argc, char** argv)
 {
+    // The hosted fixture bundles carry their own copy of the framework, whose
+    // message queue on Linux closes its socket pair one end before the other
+    // when the bundle shuts down: a post that lands in between writes into a
+    // closed socket. Ignored, that write fails with EPIPE instead of ending the
+    // whole test process without a word, and a broken display connection is
+    // reported by Xlib as such.
+    std::signal (SIGPIPE, SIG_IGN);
+
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append (new CasaTemporaria());
 
