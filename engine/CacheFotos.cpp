@@ -36,7 +36,7 @@ struct CacheFotos::Vinculo
 
             {
                 std::unique_lock<std::mutex> l (trava);
-                haTrabalho.wait (l, [this] { return encerrando || ! fila.empty(); });
+                haTrabalho.wait (l, [this] { return encerrando || (pausas == 0 && ! fila.empty()); });
 
                 if (encerrando)
                     return;
@@ -99,6 +99,7 @@ struct CacheFotos::Vinculo
     std::deque<std::weak_ptr<Foto>> fila;
     std::vector<std::thread> linhas;
     bool encerrando = false;
+    int pausas = 0;                         // CacheFotos::Pausa objects alive
 };
 
 namespace
@@ -184,6 +185,22 @@ std::shared_ptr<CacheFotos::Foto> CacheFotos::pedir (const std::shared_ptr<Vincu
     }
 
     return foto;
+}
+
+CacheFotos::Pausa::Pausa() : vinculo (vincular())
+{
+    const std::lock_guard<std::mutex> l (vinculo->trava);
+    ++vinculo->pausas;
+}
+
+CacheFotos::Pausa::~Pausa()
+{
+    {
+        const std::lock_guard<std::mutex> l (vinculo->trava);
+        --vinculo->pausas;
+    }
+
+    vinculo->haTrabalho.notify_all();
 }
 
 bool CacheFotos::Pedido::esperar (int msMaximo)

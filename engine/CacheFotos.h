@@ -82,4 +82,17 @@ public:
 
     /** Any thread. Entries someone still holds (tests and tools). */
     static int entradasVivas();
+
+    /** While one is alive, the decoding threads start no photo, so what a scan
+        asks for meanwhile stays pending (tests and tools). Any thread. */
+    class Pausa
+    {
+    public:
+        Pausa();
+        ~Pausa();
+
+    private:
+        std::shared_ptr<Vinculo> vinculo;
+        JUCE_DECLARE_NON_COPYABLE (Pausa)
+    };
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/CacheFotos.h"
 #include "engine/CorvanaProcessor.h"
 #include "engine/LeitorFoto.h"
 #include "fixtures/Fixtures.h"
@@ -51,6 +52,7 @@ TEST (CatalogoFotos, EscanearLeDimensoesEAFotoChegaDepois)
     CatalogoPedais catalogo;
     int avisos = 0;
     catalogo.aoChegarFotos = [&avisos] { ++avisos; };
+    auto pausa = std::make_unique<CacheFotos::Pausa>();   // a small photo could be ready before the scan looks
     catalogo.escanear();
 
     // The scan gives the sheet and its photo's size at once; the pixels come later.
@@ -62,6 +64,7 @@ TEST (CatalogoFotos, EscanearLeDimensoesEAFotoChegaDepois)
     EXPECT_EQ (f->alturaFoto, 180);
     EXPECT_FLOAT_EQ (f->aspectoFoto (0.8f), 120.0f / 180.0f);
     EXPECT_EQ (avisos, 0);
+    pausa.reset();
 
     // Delivered on the message thread, with the notice.
     ASSERT_TRUE (esperarComMensagens ([&] { return ! catalogo.encontrar ("verde")->fotoPendente; }, 20000));
@@ -185,11 +188,13 @@ TEST (CatalogoFotos, FotoMudadaNoDiscoDecodificadaDeNovoAoAtualizar)
     const auto arquivo = pastaFotos (pacote).getChildFile ("foto.png");
     ASSERT_TRUE (FotoPedal::salvarPng (fotoComRuido (juce::Colour (0xff1976d2), 200, 300, 5), arquivo));
     ASSERT_TRUE (arquivo.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5.0)));
+    auto pausa = std::make_unique<CacheFotos::Pausa>();
     p.reescanearPedais();
 
     auto* f = p.catalogo.encontrar ("muda");
     ASSERT_NE (f, nullptr);
     EXPECT_TRUE (f->fotoPendente);
+    pausa.reset();
     ASSERT_TRUE (esperarComMensagens ([&] { return ! p.catalogo.encontrar ("muda")->fotoPendente; }, 20000));
     f = p.catalogo.encontrar ("muda");
     ASSERT_TRUE (f->foto.isValid());
@@ -232,6 +237,7 @@ TEST (CatalogoFotos, FotoQuebradaOuGrandeDemaisFicaSemFoto)
             .getChildFile ("foto.png").replaceWithData (caso.dados.getData(), caso.dados.getSize());
 
     CatalogoPedais catalogo;
+    auto pausa = std::make_unique<CacheFotos::Pausa>();
     catalogo.escanear();
 
     for (auto& caso : casos)
@@ -239,6 +245,8 @@ TEST (CatalogoFotos, FotoQuebradaOuGrandeDemaisFicaSemFoto)
         SCOPED_TRACE (caso.id);
         EXPECT_EQ (catalogo.encontrar (caso.id)->fotoPendente, caso.pendente);
     }
+
+    pausa.reset();
 
     ASSERT_TRUE (catalogo.esperarFotos());
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/CacheFotos.h"
 #include "engine/LeitorFoto.h"
 #include "fixtures/FotoPedal.h"
 #include "stage/AjudaBoardView.h"
@@ -35,6 +36,8 @@ TEST (FotoAtrasada, ChegaComOEditorAbertoEEPintadaSemMoverOLayout)
     trocarFoto (FixturesPedais::instalarFixture ("Ganho"), fotoLisa (juce::Colour (0xff20e040), 600, 900));
     trocarFoto (FixturesPedais::instalarFixture ("AmpEsquerdo"), fotoLisa (juce::Colour (0xffe02020), 700, 400));
 
+    // Held until the editor has shown the board without them.
+    auto pausa = std::make_unique<CacheFotos::Pausa>();
     auto p = palco::criarProcessador (juce::AudioProcessor::wrapperType_VST3, false);
     p->adicionarPedal ("ganho", 0);
     p->definirAmp (0, "amp-esquerdo");
@@ -64,6 +67,7 @@ TEST (FotoAtrasada, ChegaComOEditorAbertoEEPintadaSemMoverOLayout)
     EXPECT_TRUE (palco::corProxima (palco::pixel (antes, ampAntes.getCentreX(), ampAntes.getCentreY()), 0xff2a2a2c));
 
     // They arrive through the message loop; the editor redraws them in place.
+    pausa.reset();
     ASSERT_TRUE (esperarComMensagens ([&] { return ! p->catalogo.encontrar ("ganho")->fotoPendente
                                                  && ! p->catalogo.encontrar ("amp-esquerdo")->fotoPendente; }, 30000));
     pedal = p->catalogo.encontrar ("ganho");
