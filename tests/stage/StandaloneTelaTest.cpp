@@ -214,9 +214,27 @@ TEST (StandaloneTela, CabecalhoNaCapturaETelaCheiaPorF11EEscape)
     }, 30000) && janela.isNotEmpty()) << saidaApp.loadFileAsString();
 
     // Wait until the window is mapped at its size (slow on a loaded machine),
-    // then let it settle and paint.
+    // then let it settle and paint. The first visible window found may be one
+    // the program replaces while it starts: the widest of its windows is taken.
     juce::Rectangle<int> janelaAntes;
-    esperar ([&] { janelaAntes = geometria (display, janela); return janelaAntes.getWidth() > 1280 || ! app.vivo(); }, 20000);
+    esperar ([&]
+    {
+        const auto ids = juce::StringArray::fromLines (rodar (display, { "xdotool", "search", "--onlyvisible", "--pid", juce::String (app.pid) }).trim());
+        janelaAntes = {};
+
+        for (const auto& id : ids)
+        {
+            const auto g = geometria (display, id.trim());
+
+            if (id.trim().isNotEmpty() && g.getWidth() > janelaAntes.getWidth())
+            {
+                janela = id.trim();
+                janelaAntes = g;
+            }
+        }
+
+        return janelaAntes.getWidth() > 1280 || ! app.vivo();
+    }, 20000);
     juce::Thread::sleep (1500);
     janelaAntes = geometria (display, janela);
     ASSERT_GT (janelaAntes.getWidth(), 1280) << saidaApp.loadFileAsString();
