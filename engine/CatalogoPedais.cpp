@@ -28,6 +28,12 @@ namespace
         if (::uname (&maquina) != 0)
             return false;
 
+        // The framework's loader finds the module with File::getChildFile, which
+        // reads "~x.so" as a file in user x's home (or the working folder): a
+        // bundle called "~x.vst3" would load a module from outside itself.
+        if (pacote.getFileName().startsWithChar ('~'))
+            return false;
+
         const auto modulo = pacote.getChildFile ("Contents")
                                   .getChildFile (juce::String (maquina.machine) + "-linux")
                                   .getChildFile (pacote.getFileNameWithoutExtension() + ".so");
@@ -43,8 +49,8 @@ namespace
 juce::File CatalogoPedais::arquivoDoFormato (const juce::File& pacote)
 {
    #if JUCE_WINDOWS
-    return pacote.getChildFile ("Contents").getChildFile ("x86_64-win")
-                 .getChildFile (pacote.getFileNameWithoutExtension() + ".vst3");
+    return Plataforma::filho (pacote.getChildFile ("Contents").getChildFile ("x86_64-win"),
+                              pacote.getFileNameWithoutExtension() + ".vst3");
    #else
     return pacote;
    #endif

@@ -1,4 +1,5 @@
 #include "NomePreset.h"
+#include "Plataforma.h"
 
 #include <cstring>
 
@@ -60,5 +61,5 @@ juce::File NomePreset::arquivo (const juce::File& pasta, const juce::String& nom
     if (pasta == juce::File() || nome.isEmpty() || limpar (nome) != nome)
         return {};
 
-    return juce::File (pasta.getFullPathName() + juce::File::getSeparatorString() + nome + extensao);
+    return Plataforma::filho (pasta, nome + extensao);
 }

@@ -135,8 +135,8 @@ namespace
         for (int n = 1; n <= 10000; ++n)
         {
             const auto nome = nomeNaLixeira (arquivo, n);
-            const auto destino = arquivos.getChildFile (nome);
-            const auto info = infos.getChildFile (nome + ".trashinfo");
+            const auto destino = Plataforma::filho (arquivos, nome);
+            const auto info = Plataforma::filho (infos, nome + ".trashinfo");
 
             if (ocupado (destino))
                 continue;
@@ -189,6 +189,11 @@ juce::File Plataforma::pastaDeVariavel (const char* nome)
 
     const juce::File pasta (valor);
     return ehRaizOuInvalida (pasta) ? juce::File() : pasta;
+}
+
+juce::File Plataforma::filho (const juce::File& pasta, const juce::String& nome)
+{
+    return juce::File (pasta.getFullPathName() + juce::File::getSeparatorString() + nome);
 }
 
 juce::File Plataforma::pastaMusica()

@@ -53,4 +53,11 @@ struct Plataforma
     /** A folder given by an environment variable, or an invalid File when the
         variable is unset, empty, not an absolute path or the root of the disk. */
     static juce::File pastaDeVariavel (const char* nome);
+
+    /** The entry called nome inside pasta, built by hand as folder + separator +
+        name. A name that comes from a player or a file ("~Solo.corvset") is only
+        a name here: juce::File::getChildFile would read a leading "~" as a home
+        folder, a leading "/" as the root and "../" as the parent. nome must be a
+        single file name (no separator). */
+    static juce::File filho (const juce::File& pasta, const juce::String& nome);
 };

@@ -186,8 +186,14 @@ BarraPresets::Acao BarraPresets::acaoExcluirPreset (const juce::String& nome)
         const auto arquivo = arquivoDoPreset (nome);
 
         // Only a preset file, and only to the recycle bin: the player can get it back.
-        if (arquivo.existsAsFile())
-            Plataforma::moverParaLixeira (arquivo);
+        // A move that fails keeps the preset as it was, and the player is told.
+        if (arquivo.existsAsFile() && ! Plataforma::moverParaLixeira (arquivo))
+        {
+            confirmar ("Erro",
+                       juce::String::fromUTF8 ("Não consegui mover o preset \"") + nome + "\" para o Lixo.",
+                       "OK", {});
+            return;
+        }
 
         processador.nomePreset = {};
         processador.marcadoModificado = false;

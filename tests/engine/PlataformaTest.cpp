@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include "engine/NomePreset.h"
 #include "engine/Plataforma.h"
 #include "support/AmbienteTeste.h"
 
@@ -118,7 +119,7 @@ namespace
         {
             ItemLixeira item;
             item.info = info;
-            item.arquivo = lixeira.getChildFile ("files").getChildFile (info.getFileName().upToLastOccurrenceOf (".trashinfo", false, false));
+            item.arquivo = Plataforma::filho (lixeira.getChildFile ("files"), info.getFileName().upToLastOccurrenceOf (".trashinfo", false, false));
             info.readLines (item.linhas);
             item.linhas.removeEmptyStrings();
             itens.add (item);
@@ -198,6 +199,48 @@ TEST (Plataforma, LixeiraDoDesktopListaERestauraOPreset)
         EXPECT_TRUE (itensDaLixeira (lixeira).isEmpty());
         pasta.deleteRecursively();
     }
+}
+
+TEST (Plataforma, LixeiraComTilNoComecoDoNomeListaERestaura)
+{
+    // A preset name may begin with "~"; in the trash it is still only a name,
+    // never a home folder, and nothing lands in the working folder.
+    const auto casa = AmbienteTeste::casa();
+    const auto trabalho = casa.getChildFile ("trabalho");
+    ASSERT_TRUE (trabalho.createDirectory());
+    const auto antes = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (trabalho.setAsCurrentWorkingDirectory());
+
+    const auto lixeira = casa.getChildFile (".local/share/Trash");
+    const auto pasta = casa.getChildFile ("Music/Corvana/Presets");
+    ASSERT_TRUE (pasta.createDirectory());
+
+    for (const auto* digitado : { "~Solo", "~/x", "~root" })
+    {
+        SCOPED_TRACE (digitado);
+        lixeira.deleteRecursively();
+        const auto arquivo = NomePreset::arquivo (pasta, NomePreset::limpar (digitado));
+        ASSERT_TRUE (arquivo.getFileName().startsWithChar ('~')) << arquivo.getFullPathName();
+        ASSERT_TRUE (arquivo.replaceWithText (digitado));
+
+        ASSERT_TRUE (Plataforma::moverParaLixeira (arquivo));
+        EXPECT_FALSE (arquivo.exists());
+
+        const auto itens = itensDaLixeira (lixeira);
+        ASSERT_EQ (itens.size(), 1);
+        const auto& item = itens.getReference (0);
+        EXPECT_EQ (item.info.getFileName(), arquivo.getFileName() + ".trashinfo");
+        EXPECT_EQ (item.arquivo.loadFileAsString(), digitado);
+        EXPECT_EQ (decodificarPercentual (campo (item, "Path")), arquivo.getFullPathName());
+        EXPECT_EQ (trabalho.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 0);
+
+        ASSERT_TRUE (restaurar (item));
+        EXPECT_EQ (arquivo.loadFileAsString(), digitado);
+        EXPECT_TRUE (itensDaLixeira (lixeira).isEmpty());
+    }
+
+    antes.setAsCurrentWorkingDirectory();
+    pasta.deleteRecursively();
 }
 
 TEST (Plataforma, LixeiraDuasVezesOMesmoNomeGuardaAsDuas)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Plataforma.h"
 #include "stage/AjudaPalco.h"
 #include "stage/BarraPresets.h"
 
@@ -13,7 +14,7 @@ namespace presets
     {
         const auto pasta = CorvanaProcessor::pastaPresets();
         pasta.createDirectory();
-        const auto arquivo = pasta.getChildFile (nomeArquivo);
+        const auto arquivo = Plataforma::filho (pasta, nomeArquivo);
         arquivo.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Corvana versao=\"3\" marca=\"" + marca + "\"/>\n");
         return arquivo;
     }

@@ -240,6 +240,8 @@ TEST (DialogosPreset, ExcluirMandaOArquivoParaOLixoEDesligaOPreset)
     // never moves anything.
     for (const auto c : { Caso { "Ensaio", "Ensaio.corvset", true },
                           Caso { "Maiusculas", "Maiusculas.CORVSET", true },
+                          Caso { "~Solo", "~Solo.corvset", true },
+                          Caso { "~root", "~root.corvset", true },
                           Caso { "../segredo", nullptr, false },
                           Caso { "Pasta", "Pasta.corvset/", false } })
     {
@@ -292,10 +294,10 @@ TEST (DialogosPreset, ExcluirMandaOArquivoParaOLixoEDesligaOPreset)
             EXPECT_EQ (contador.avisos, 1);
             EXPECT_EQ (p.cadeia.size(), 1u);
             EXPECT_EQ (arquivo.exists(), ! c.vaiParaOLixo);
-            EXPECT_EQ (lixo.getChildFile (arquivo.getFileName()).existsAsFile(), c.vaiParaOLixo);
+            EXPECT_EQ (Plataforma::filho (lixo, arquivo.getFileName()).existsAsFile(), c.vaiParaOLixo);
 
             // With its info file, so that the desktop's trash lists and restores it.
-            EXPECT_EQ (lixo.getSiblingFile ("info").getChildFile (arquivo.getFileName() + ".trashinfo").existsAsFile(),
+            EXPECT_EQ (Plataforma::filho (lixo.getSiblingFile ("info"), arquivo.getFileName() + ".trashinfo").existsAsFile(),
                        c.vaiParaOLixo);
         }
 
@@ -307,6 +309,54 @@ TEST (DialogosPreset, ExcluirMandaOArquivoParaOLixoEDesligaOPreset)
     // With no current preset the button does nothing.
     b.barra->aoClicarExcluir();
     EXPECT_EQ (b.barra->dialogo, nullptr);
+    p.ouvintes.remove (&contador);
+}
+
+TEST (DialogosPreset, ExcluirQueFalhaDizEGuardaOPreset)
+{
+    if (! palco::temTela())
+        GTEST_SKIP() << "modal dialogs need a display";
+
+    presets::Bancada b (true);
+    auto& p = *b.processador;
+    presets::Contador contador;
+    p.ouvintes.add (&contador);
+
+    // The trash's folder is a plain file: nothing can be moved into it.
+    const auto dados = AmbienteTeste::casa().getChildFile (".local/share");
+    ASSERT_TRUE (dados.createDirectory());
+    ASSERT_TRUE (dados.getChildFile ("Trash").replaceWithText ("no lugar da lixeira"));
+
+    const auto arquivo = presets::escrever ("Ensaio.corvset", "antes");
+    p.novoBoard();
+    p.adicionarPedal ("fuzz", 0);
+    p.nomePreset = "Ensaio";
+    p.marcadoModificado = true;
+    b.barra->atualizar();
+    contador.avisos = 0;
+
+    b.barra->botaoExcluir.onClick();
+    auto* d = b.esperarDialogo();
+    ASSERT_NE (d, nullptr);
+    presets::Bancada::apertar (*d, "Excluir");
+
+    d = b.esperarDialogo();
+    ASSERT_NE (d, nullptr);
+    EXPECT_EQ (d->getDescription(),
+               juce::String::fromUTF8 ("Erro. Não consegui mover o preset \"Ensaio\" para o Lixo."));
+    EXPECT_EQ (presets::Bancada::botoes (*d), (juce::StringArray { "OK", "Cancelar" }));
+    presets::Bancada::apertar (*d, "OK");
+    EXPECT_EQ (b.barra->dialogo, nullptr);
+
+    // Nothing changed: the preset, its mark, its file and its place in the list.
+    EXPECT_EQ (p.nomePreset, "Ensaio");
+    EXPECT_TRUE (p.marcadoModificado);
+    EXPECT_EQ (contador.avisos, 0);
+    EXPECT_TRUE (arquivo.loadFileAsString().contains ("antes"));
+    EXPECT_TRUE (CorvanaProcessor::listarPresets().contains (arquivo));
+    b.barra->atualizar();
+    EXPECT_EQ (b.barra->textoNome(), "Ensaio *");
+    EXPECT_TRUE (b.barra->botaoExcluir.isEnabled());
     p.ouvintes.remove (&contador);
 }
 
