@@ -237,22 +237,25 @@ public:
         fade still ran). Written by the audio thread, read anywhere. */
     std::atomic<juce::uint32> blocosSemCadeia { 0 };
 
-    /** MIDI messages the audio thread kept from the pedals because they are longer
-        than maiorMensagemMidiPedal or did not fit in the room reserved for the
-        block's MIDI (reservaMidi). Written by the audio thread, read anywhere. */
+    /** MIDI messages the audio thread kept from the pedals because they did not
+        fit in the room reserved for the block's MIDI (reservaMidi). Written by the
+        audio thread, read anywhere. */
     std::atomic<juce::uint32> eventosMidiDescartados { 0 };
 
-    /** The longest MIDI message handed to the pedals, in bytes. JUCE 7.0.5's VST3
-        host copies every message it passes to a plug-in into a juce::MidiMessage,
-        which keeps up to 8 bytes in place and takes anything longer from the heap,
-        so a longer message (a SysEx dump) is dropped and counted. */
-    static constexpr int maiorMensagemMidiPedal = 8;
+    /** The longest MIDI message, in bytes, that reaches a hosted plug-in without
+        an allocation. JUCE 7.0.5's VST3 host copies every message it passes to a
+        plug-in into a juce::MidiMessage, which keeps up to 8 bytes in place and
+        takes anything longer from the heap: a longer message (a SysEx dump) still
+        goes to the MIDI pedals, costing that one allocation per pedal, and takes
+        only the room the block's short messages leave. */
+    static constexpr int maiorMensagemMidiSemAlocar = 8;
 
     /** Bytes reserved at preparation by midiFiltrado, midiTrecho and every slot's
-        midiVaga, and never passed on the audio thread: JUCE's VST3 host hands a plug-in at most 2048
-        events per call, each stored as 6 bytes of header and its own bytes. What
-        does not fit is dropped and counted. */
-    static constexpr int reservaMidi = 2048 * (maiorMensagemMidiPedal + 6);
+        midiVaga, and never passed on the audio thread: JUCE's VST3 host hands a
+        plug-in at most 2048 events per call, each stored as 6 bytes of header and
+        its own bytes, so 2048 short messages always fit. What does not fit is
+        dropped and counted. */
+    static constexpr int reservaMidi = 2048 * (maiorMensagemMidiSemAlocar + 6);
 
     //==============================================================================
     // Audio block (audio thread only)

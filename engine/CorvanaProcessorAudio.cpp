@@ -1,5 +1,6 @@
 #include "CorvanaProcessor.h"
 #include "AnelAtraso.h"
+#include "FimDeSom.h"
 #include "MidiReservado.h"
 #include "Plataforma.h"
 
@@ -25,22 +26,6 @@ namespace
     float valorDoParametro (std::atomic<float>* valor) noexcept
     {
         return valor != nullptr ? valor->load (std::memory_order_relaxed) : 0.0f;
-    }
-
-    /** A note-off (0x80, or 0x90 with velocity 0), all-sound-off (CC 120) or
-        all-notes-off (CC 123): a message that ends a sound. */
-    bool encerraSom (const juce::uint8* dados, int numBytes) noexcept
-    {
-        const int tipoStatus = dados[0] & 0xF0;
-
-        if (tipoStatus == 0x80)
-            return true;
-
-        if (numBytes < 3)
-            return false;
-
-        return (tipoStatus == 0x90 && dados[2] == 0)
-            || (tipoStatus == 0xB0 && (dados[1] == 120 || dados[1] == 123));
     }
 }
 
@@ -463,61 +448,79 @@ void CorvanaProcessor::filtrarMidi (const juce::MidiBuffer& midi) noexcept
 
     const bool retratoLivre = travaRetrato.tryEnter();
 
-    for (const auto metadata : midi)
+    // Whether the board keeps this message from the pedals (the map's own, or
+    // anything while learning). System messages always pass.
+    const auto reter = [&] (const juce::uint8* dados, int numBytes) noexcept
     {
-        const auto* dados = metadata.data;
-
-        if (metadata.numBytes < 1)
-            continue;
-
         const int status = dados[0];
-        bool reter = false;
 
-        if (status < 0xF0)
+        if (status >= 0xF0)
+            return false;
+
+        const int tipoStatus = status & 0xF0;
+        int tipo = 0;
+
+        if (tipoStatus == 0xB0)
+            tipo = 1;
+        else if (tipoStatus == 0x90 || tipoStatus == 0x80)
+            tipo = 2;
+        else if (tipoStatus == 0xC0)
+            tipo = 3;
+
+        if (tipo == 0)
+            return false;
+
+        // The map cannot be read: what might be the board's own is kept back, but
+        // a note must still be able to end.
+        if (! retratoLivre)
+            return ! FimDeSom::encerra (dados, numBytes);
+
+        const int canal = (status & 0x0F) + 1;
+        const int numero = numBytes >= 2 ? dados[1] : 0;
+
+        if (retratoMidi.aprendendo)
+            return true;
+
+        for (int i = 0; i < retratoMidi.contagem; ++i)
         {
-            const int tipoStatus = status & 0xF0;
-            int tipo = 0;
+            const auto& g = retratoMidi.gatilhos[i];
 
-            if (tipoStatus == 0xB0)
-                tipo = 1;
-            else if (tipoStatus == 0x90 || tipoStatus == 0x80)
-                tipo = 2;
-            else if (tipoStatus == 0xC0)
-                tipo = 3;
-
-            if (tipo != 0)
-            {
-                if (! retratoLivre)
-                {
-                    // The map cannot be read: what might be the board's own is kept
-                    // back, but a note must still be able to end.
-                    reter = ! encerraSom (dados, metadata.numBytes);
-                }
-                else
-                {
-                    const int canal = (status & 0x0F) + 1;
-                    const int numero = metadata.numBytes >= 2 ? dados[1] : 0;
-                    reter = retratoMidi.aprendendo;
-
-                    for (int i = 0; i < retratoMidi.contagem && ! reter; ++i)
-                    {
-                        const auto& g = retratoMidi.gatilhos[i];
-                        reter = g.tipo == tipo && g.canal == canal && g.numero == numero;
-                    }
-
-                    if (! reter && tipo == 3 && retratoMidi.pcTrocaPreset)
-                        reter = retratoMidi.canalPC == 0 || retratoMidi.canalPC == canal;
-                }
-            }
+            if (g.tipo == tipo && g.canal == canal && g.numero == numero)
+                return true;
         }
 
-        if (reter)
+        return tipo == 3 && retratoMidi.pcTrocaPreset
+            && (retratoMidi.canalPC == 0 || retratoMidi.canalPC == canal);
+    };
+
+    const auto curta = [] (int numBytes) noexcept { return numBytes <= maiorMensagemMidiSemAlocar; };
+
+    // A long message (a SysEx dump) gets only the room that the block's short
+    // messages after it leave, so a dump never pushes a note-off out of the block.
+    int salaCurtas = 0;
+    bool haLonga = false;
+
+    for (const auto metadata : midi)
+        haLonga = haLonga || ! curta (metadata.numBytes);
+
+    if (haLonga)
+        for (const auto metadata : midi)
+            if (metadata.numBytes >= 1 && curta (metadata.numBytes) && ! reter (metadata.data, metadata.numBytes))
+                salaCurtas += metadata.numBytes + MidiReservado::cabecalho;
+
+    for (const auto metadata : midi)
+    {
+        if (metadata.numBytes < 1 || reter (metadata.data, metadata.numBytes))
             continue;
 
-        // A message the pedals cannot be given without an allocation, or one past
-        // the room reserved for the block, is dropped.
-        if (metadata.numBytes > maiorMensagemMidiPedal
-            || ! MidiReservado::acrescentar (midiFiltrado, dados, metadata.numBytes, metadata.samplePosition, reservaMidi))
+        int limite = reservaMidi;
+
+        if (curta (metadata.numBytes))
+            salaCurtas -= metadata.numBytes + MidiReservado::cabecalho;
+        else
+            limite -= juce::jmax (0, salaCurtas);
+
+        if (! MidiReservado::acrescentar (midiFiltrado, metadata.data, metadata.numBytes, metadata.samplePosition, limite))
             eventosMidiDescartados.fetch_add (1, std::memory_order_relaxed);
     }
 

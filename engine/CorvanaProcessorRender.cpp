@@ -139,6 +139,9 @@ void CorvanaProcessor::processarPedal (Slot& vaga, juce::AudioBuffer<float>& alv
 
     vaga.midiVaga.clear();
 
+    // The one allocation the audio thread allows: JUCE 7.0.5's VST3 host copies
+    // each message it hands the plug-in into a juce::MidiMessage, which takes a
+    // message longer than maiorMensagemMidiSemAlocar (a SysEx dump) from the heap.
     if (vaga.midi && ! midiTrecho.isEmpty())
         if (const int recusados = MidiReservado::copiar (vaga.midiVaga, midiTrecho, 0, -1, 0, reservaMidi))
             eventosMidiDescartados.fetch_add ((juce::uint32) recusados, std::memory_order_relaxed);
