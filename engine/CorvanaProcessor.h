@@ -642,18 +642,23 @@ private:
 
     /** Audio thread only. Runs the chain and the amplifiers over one chunk of
         bufferPrincipal, samples 0 to m - 1; inicio is the chunk's start in the
-        host block. Without comMidi the pedals get no MIDI. */
+        host block. Without comMidi the pedals get only the MIDI that ends a sound
+        (note-offs, all-notes-off, all-sound-off). */
     void renderizarTrecho (int inicio, int m, bool comMidi) noexcept;
 
-    /** Audio thread only, under travaRender, while the board is fully bypassed.
-        Feeds the chain and the amplifiers one chunk of silence (their output is
-        not heard) until restoSilencioBoard runs out, then clears the board's own
-        rings, so nothing older than the switch is heard when the board comes back. */
-    void esvaziarBoard (int inicio, int m) noexcept;
+    /** Audio thread only, under travaRender, while the board is fully bypassed or
+        has just been switched back on from it. Feeds the chain and the amplifiers
+        one chunk of silence (their output is not heard) until restoSilencioBoard
+        runs out, then clears the board's own rings, so nothing older than the
+        switch is heard when the board comes back. The pedals get all the MIDI
+        with comMidi, else only what ends a sound. */
+    void esvaziarBoard (int inicio, int m, bool comMidi) noexcept;
 
     /** Audio thread only. Runs a faded-out slot's plug-in on n samples of silence
-        (its output discarded) while its restoSilencio lasts. */
-    void esvaziarPlugin (Slot& vaga, int n) noexcept;
+        (its output discarded) while its restoSilencio lasts. With comMidi (a MIDI
+        pedal) it gets the chunk's MIDI: all of it when the slot is switched on
+        again, only what ends a sound while it is off. */
+    void esvaziarPlugin (Slot& vaga, int n, bool comMidi) noexcept;
 
     /** Audio thread only, under travaBypass. Writes the chunk's conditioned input
         (bufferPrincipal, m samples) into anelBypass and, when ler is true, reads it

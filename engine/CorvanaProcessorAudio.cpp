@@ -121,9 +121,12 @@ void CorvanaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         // The bypassed signal is the conditioned input delayed by the reported
         // latency (the host compensates for it either way); its ring runs on every
         // chunk, also when the render list is busy, so it is ready the moment
-        // bypass comes on and a bypassed board never jumps by its latency.
+        // bypass comes on and a bypassed board never jumps by its latency. A board
+        // switched back on while its silence is still going in stays bypassed
+        // until it is in: its plug-ins still hold the sound of before.
+        const bool esperandoBoard = ! bypass && transicaoBypass == 1.0f && restoSilencioBoard != 0;
         const bool bypassAudivel = bypass || transicaoBypass > 0.0f;
-        const bool boardOuvido = ! bypass || transicaoBypass < 1.0f;
+        const bool boardOuvido = (! bypass && ! esperandoBoard) || transicaoBypass < 1.0f;
 
         if (bypassLivre)
             atrasarParaBypass (m, bypassAudivel);
@@ -140,13 +143,13 @@ void CorvanaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
             }
             else if (restoSilencioBoard != 0)
             {
-                esvaziarBoard (s, m);
+                esvaziarBoard (s, m, esperandoBoard);
             }
         }
 
         if (bypassAudivel)
         {
-            misturarBypass (bypass, m);
+            misturarBypass (bypass || esperandoBoard, m);
 
             // Fully bypassed from now on: the chain still holds the audio of the fade.
             if (boardOuvido && transicaoBypass == 1.0f)
@@ -202,9 +205,16 @@ void CorvanaProcessor::renderizarTrecho (int inicio, int m, bool comMidi) noexce
 {
     midiTrecho.clear();
 
-    if (comMidi && ! midiFiltrado.isEmpty())
-        if (const int recusados = MidiReservado::copiar (midiTrecho, midiFiltrado, inicio, m, -inicio, reservaMidi))
+    if (! midiFiltrado.isEmpty())
+    {
+        const auto aceita = [comMidi] (const juce::uint8* dados, int numBytes) noexcept
+        {
+            return comMidi || FimDeSom::encerra (dados, numBytes);
+        };
+
+        if (const int recusados = MidiReservado::copiarSe (midiTrecho, midiFiltrado, inicio, m, -inicio, reservaMidi, aceita))
             eventosMidiDescartados.fetch_add ((juce::uint32) recusados, std::memory_order_relaxed);
+    }
 
     bool divisaoAberta = false;
 
@@ -257,7 +267,7 @@ void CorvanaProcessor::renderizarTrecho (int inicio, int m, bool comMidi) noexce
     alinharAmps (m);
 }
 
-void CorvanaProcessor::esvaziarBoard (int inicio, int m) noexcept
+void CorvanaProcessor::esvaziarBoard (int inicio, int m, bool comMidi) noexcept
 {
     if (restoSilencioBoard < 0)
         restoSilencioBoard = juce::jmax (1, listaRender.amostrasEsvaziar);
@@ -265,7 +275,7 @@ void CorvanaProcessor::esvaziarBoard (int inicio, int m) noexcept
     for (int canal = 0; canal < 2; ++canal)
         bufferPrincipal.clear (canal, 0, m);
 
-    renderizarTrecho (inicio, m, false);
+    renderizarTrecho (inicio, m, comMidi);
     restoSilencioBoard = juce::jmax (0, restoSilencioBoard - m);
 
     if (restoSilencioBoard > 0)
