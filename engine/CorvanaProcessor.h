@@ -237,22 +237,25 @@ public:
         fade still ran). Written by the audio thread, read anywhere. */
     std::atomic<juce::uint32> blocosSemCadeia { 0 };
 
-    /** MIDI messages the audio thread kept from the pedals because they are longer
-        than maiorMensagemMidiPedal or did not fit in the room reserved for the
-        block's MIDI (reservaMidi). Written by the audio thread, read anywhere. */
+    /** MIDI messages the audio thread kept from the pedals because they did not
+        fit in the room reserved for the block's MIDI (reservaMidi). Written by the
+        audio thread, read anywhere. */
     std::atomic<juce::uint32> eventosMidiDescartados { 0 };
 
-    /** The longest MIDI message handed to the pedals, in bytes. JUCE 7.0.5's VST3
-        host copies every message it passes to a plug-in into a juce::MidiMessage,
-        which keeps up to 8 bytes in place and takes anything longer from the heap,
-        so a longer message (a SysEx dump) is dropped and counted. */
-    static constexpr int maiorMensagemMidiPedal = 8;
+    /** The longest MIDI message, in bytes, that reaches a hosted plug-in without
+        an allocation. JUCE 7.0.5's VST3 host copies every message it passes to a
+        plug-in into a juce::MidiMessage, which keeps up to 8 bytes in place and
+        takes anything longer from the heap: a longer message (a SysEx dump) still
+        goes to the MIDI pedals, costing that one allocation per pedal, and takes
+        only the room the block's short messages leave. */
+    static constexpr int maiorMensagemMidiSemAlocar = 8;
 
     /** Bytes reserved at preparation by midiFiltrado, midiTrecho and every slot's
-        midiVaga, and never passed on the audio thread: JUCE's VST3 host hands a plug-in at most 2048
-        events per call, each stored as 6 bytes of header and its own bytes. What
-        does not fit is dropped and counted. */
-    static constexpr int reservaMidi = 2048 * (maiorMensagemMidiPedal + 6);
+        midiVaga, and never passed on the audio thread: JUCE's VST3 host hands a
+        plug-in at most 2048 events per call, each stored as 6 bytes of header and
+        its own bytes, so 2048 short messages always fit. What does not fit is
+        dropped and counted. */
+    static constexpr int reservaMidi = 2048 * (maiorMensagemMidiSemAlocar + 6);
 
     //==============================================================================
     // Audio block (audio thread only)
@@ -639,18 +642,23 @@ private:
 
     /** Audio thread only. Runs the chain and the amplifiers over one chunk of
         bufferPrincipal, samples 0 to m - 1; inicio is the chunk's start in the
-        host block. Without comMidi the pedals get no MIDI. */
+        host block. Without comMidi the pedals get only the MIDI that ends a sound
+        (note-offs, all-notes-off, all-sound-off). */
     void renderizarTrecho (int inicio, int m, bool comMidi) noexcept;
 
-    /** Audio thread only, under travaRender, while the board is fully bypassed.
-        Feeds the chain and the amplifiers one chunk of silence (their output is
-        not heard) until restoSilencioBoard runs out, then clears the board's own
-        rings, so nothing older than the switch is heard when the board comes back. */
-    void esvaziarBoard (int inicio, int m) noexcept;
+    /** Audio thread only, under travaRender, while the board is fully bypassed or
+        has just been switched back on from it. Feeds the chain and the amplifiers
+        one chunk of silence (their output is not heard) until restoSilencioBoard
+        runs out, then clears the board's own rings, so nothing older than the
+        switch is heard when the board comes back. The pedals get all the MIDI
+        with comMidi, else only what ends a sound. */
+    void esvaziarBoard (int inicio, int m, bool comMidi) noexcept;
 
     /** Audio thread only. Runs a faded-out slot's plug-in on n samples of silence
-        (its output discarded) while its restoSilencio lasts. */
-    void esvaziarPlugin (Slot& vaga, int n) noexcept;
+        (its output discarded) while its restoSilencio lasts. With comMidi (a MIDI
+        pedal) it gets the chunk's MIDI: all of it when the slot is switched on
+        again, only what ends a sound while it is off. */
+    void esvaziarPlugin (Slot& vaga, int n, bool comMidi) noexcept;
 
     /** Audio thread only, under travaBypass. Writes the chunk's conditioned input
         (bufferPrincipal, m samples) into anelBypass and, when ler is true, reads it

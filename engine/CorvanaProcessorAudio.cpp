@@ -1,5 +1,6 @@
 #include "CorvanaProcessor.h"
 #include "AnelAtraso.h"
+#include "FimDeSom.h"
 #include "MidiReservado.h"
 #include "Plataforma.h"
 
@@ -25,22 +26,6 @@ namespace
     float valorDoParametro (std::atomic<float>* valor) noexcept
     {
         return valor != nullptr ? valor->load (std::memory_order_relaxed) : 0.0f;
-    }
-
-    /** A note-off (0x80, or 0x90 with velocity 0), all-sound-off (CC 120) or
-        all-notes-off (CC 123): a message that ends a sound. */
-    bool encerraSom (const juce::uint8* dados, int numBytes) noexcept
-    {
-        const int tipoStatus = dados[0] & 0xF0;
-
-        if (tipoStatus == 0x80)
-            return true;
-
-        if (numBytes < 3)
-            return false;
-
-        return (tipoStatus == 0x90 && dados[2] == 0)
-            || (tipoStatus == 0xB0 && (dados[1] == 120 || dados[1] == 123));
     }
 }
 
@@ -136,9 +121,12 @@ void CorvanaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         // The bypassed signal is the conditioned input delayed by the reported
         // latency (the host compensates for it either way); its ring runs on every
         // chunk, also when the render list is busy, so it is ready the moment
-        // bypass comes on and a bypassed board never jumps by its latency.
+        // bypass comes on and a bypassed board never jumps by its latency. A board
+        // switched back on while its silence is still going in stays bypassed
+        // until it is in: its plug-ins still hold the sound of before.
+        const bool esperandoBoard = ! bypass && transicaoBypass == 1.0f && restoSilencioBoard != 0;
         const bool bypassAudivel = bypass || transicaoBypass > 0.0f;
-        const bool boardOuvido = ! bypass || transicaoBypass < 1.0f;
+        const bool boardOuvido = (! bypass && ! esperandoBoard) || transicaoBypass < 1.0f;
 
         if (bypassLivre)
             atrasarParaBypass (m, bypassAudivel);
@@ -155,13 +143,13 @@ void CorvanaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
             }
             else if (restoSilencioBoard != 0)
             {
-                esvaziarBoard (s, m);
+                esvaziarBoard (s, m, esperandoBoard);
             }
         }
 
         if (bypassAudivel)
         {
-            misturarBypass (bypass, m);
+            misturarBypass (bypass || esperandoBoard, m);
 
             // Fully bypassed from now on: the chain still holds the audio of the fade.
             if (boardOuvido && transicaoBypass == 1.0f)
@@ -217,9 +205,16 @@ void CorvanaProcessor::renderizarTrecho (int inicio, int m, bool comMidi) noexce
 {
     midiTrecho.clear();
 
-    if (comMidi && ! midiFiltrado.isEmpty())
-        if (const int recusados = MidiReservado::copiar (midiTrecho, midiFiltrado, inicio, m, -inicio, reservaMidi))
+    if (! midiFiltrado.isEmpty())
+    {
+        const auto aceita = [comMidi] (const juce::uint8* dados, int numBytes) noexcept
+        {
+            return comMidi || FimDeSom::encerra (dados, numBytes);
+        };
+
+        if (const int recusados = MidiReservado::copiarSe (midiTrecho, midiFiltrado, inicio, m, -inicio, reservaMidi, aceita))
             eventosMidiDescartados.fetch_add ((juce::uint32) recusados, std::memory_order_relaxed);
+    }
 
     bool divisaoAberta = false;
 
@@ -272,7 +267,7 @@ void CorvanaProcessor::renderizarTrecho (int inicio, int m, bool comMidi) noexce
     alinharAmps (m);
 }
 
-void CorvanaProcessor::esvaziarBoard (int inicio, int m) noexcept
+void CorvanaProcessor::esvaziarBoard (int inicio, int m, bool comMidi) noexcept
 {
     if (restoSilencioBoard < 0)
         restoSilencioBoard = juce::jmax (1, listaRender.amostrasEsvaziar);
@@ -280,7 +275,7 @@ void CorvanaProcessor::esvaziarBoard (int inicio, int m) noexcept
     for (int canal = 0; canal < 2; ++canal)
         bufferPrincipal.clear (canal, 0, m);
 
-    renderizarTrecho (inicio, m, false);
+    renderizarTrecho (inicio, m, comMidi);
     restoSilencioBoard = juce::jmax (0, restoSilencioBoard - m);
 
     if (restoSilencioBoard > 0)
@@ -463,61 +458,79 @@ void CorvanaProcessor::filtrarMidi (const juce::MidiBuffer& midi) noexcept
 
     const bool retratoLivre = travaRetrato.tryEnter();
 
-    for (const auto metadata : midi)
+    // Whether the board keeps this message from the pedals (the map's own, or
+    // anything while learning). System messages always pass.
+    const auto reter = [&] (const juce::uint8* dados, int numBytes) noexcept
     {
-        const auto* dados = metadata.data;
-
-        if (metadata.numBytes < 1)
-            continue;
-
         const int status = dados[0];
-        bool reter = false;
 
-        if (status < 0xF0)
+        if (status >= 0xF0)
+            return false;
+
+        const int tipoStatus = status & 0xF0;
+        int tipo = 0;
+
+        if (tipoStatus == 0xB0)
+            tipo = 1;
+        else if (tipoStatus == 0x90 || tipoStatus == 0x80)
+            tipo = 2;
+        else if (tipoStatus == 0xC0)
+            tipo = 3;
+
+        if (tipo == 0)
+            return false;
+
+        // The map cannot be read: what might be the board's own is kept back, but
+        // a note must still be able to end.
+        if (! retratoLivre)
+            return ! FimDeSom::encerra (dados, numBytes);
+
+        const int canal = (status & 0x0F) + 1;
+        const int numero = numBytes >= 2 ? dados[1] : 0;
+
+        if (retratoMidi.aprendendo)
+            return true;
+
+        for (int i = 0; i < retratoMidi.contagem; ++i)
         {
-            const int tipoStatus = status & 0xF0;
-            int tipo = 0;
+            const auto& g = retratoMidi.gatilhos[i];
 
-            if (tipoStatus == 0xB0)
-                tipo = 1;
-            else if (tipoStatus == 0x90 || tipoStatus == 0x80)
-                tipo = 2;
-            else if (tipoStatus == 0xC0)
-                tipo = 3;
-
-            if (tipo != 0)
-            {
-                if (! retratoLivre)
-                {
-                    // The map cannot be read: what might be the board's own is kept
-                    // back, but a note must still be able to end.
-                    reter = ! encerraSom (dados, metadata.numBytes);
-                }
-                else
-                {
-                    const int canal = (status & 0x0F) + 1;
-                    const int numero = metadata.numBytes >= 2 ? dados[1] : 0;
-                    reter = retratoMidi.aprendendo;
-
-                    for (int i = 0; i < retratoMidi.contagem && ! reter; ++i)
-                    {
-                        const auto& g = retratoMidi.gatilhos[i];
-                        reter = g.tipo == tipo && g.canal == canal && g.numero == numero;
-                    }
-
-                    if (! reter && tipo == 3 && retratoMidi.pcTrocaPreset)
-                        reter = retratoMidi.canalPC == 0 || retratoMidi.canalPC == canal;
-                }
-            }
+            if (g.tipo == tipo && g.canal == canal && g.numero == numero)
+                return true;
         }
 
-        if (reter)
+        return tipo == 3 && retratoMidi.pcTrocaPreset
+            && (retratoMidi.canalPC == 0 || retratoMidi.canalPC == canal);
+    };
+
+    const auto curta = [] (int numBytes) noexcept { return numBytes <= maiorMensagemMidiSemAlocar; };
+
+    // A long message (a SysEx dump) gets only the room that the block's short
+    // messages after it leave, so a dump never pushes a note-off out of the block.
+    int salaCurtas = 0;
+    bool haLonga = false;
+
+    for (const auto metadata : midi)
+        haLonga = haLonga || ! curta (metadata.numBytes);
+
+    if (haLonga)
+        for (const auto metadata : midi)
+            if (metadata.numBytes >= 1 && curta (metadata.numBytes) && ! reter (metadata.data, metadata.numBytes))
+                salaCurtas += metadata.numBytes + MidiReservado::cabecalho;
+
+    for (const auto metadata : midi)
+    {
+        if (metadata.numBytes < 1 || reter (metadata.data, metadata.numBytes))
             continue;
 
-        // A message the pedals cannot be given without an allocation, or one past
-        // the room reserved for the block, is dropped.
-        if (metadata.numBytes > maiorMensagemMidiPedal
-            || ! MidiReservado::acrescentar (midiFiltrado, dados, metadata.numBytes, metadata.samplePosition, reservaMidi))
+        int limite = reservaMidi;
+
+        if (curta (metadata.numBytes))
+            salaCurtas -= metadata.numBytes + MidiReservado::cabecalho;
+        else
+            limite -= juce::jmax (0, salaCurtas);
+
+        if (! MidiReservado::acrescentar (midiFiltrado, metadata.data, metadata.numBytes, metadata.samplePosition, limite))
             eventosMidiDescartados.fetch_add (1, std::memory_order_relaxed);
     }
 

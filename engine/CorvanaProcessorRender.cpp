@@ -1,5 +1,6 @@
 #include "AnelAtraso.h"
 #include "CorvanaProcessor.h"
+#include "FimDeSom.h"
 #include "MidiReservado.h"
 
 // Every slot switches on and off with a 10 ms linear crossfade; a slot without a
@@ -7,10 +8,21 @@
 // pedal passes its signal, a split copies the main path into path B and a merge
 // averages the two paths. A slot that has faded out is fed silence for its latency
 // and tail before its plug-in is left alone, so that switching it back on brings
-// nothing of the time before it went off.
+// nothing of the time before it went off; one switched back on meanwhile stays dry
+// until that silence is in, and only then fades in. While it is fed silence a MIDI
+// pedal that is off still gets what ends a sound, so a note held when it went off
+// can end.
 
 namespace
 {
+    /** Whether the slot's plug-in is not heard: faded out and off, or switched
+        back on while it is still being fed the silence that empties it (it still
+        holds the sound of before it went off, so its fade-in waits). */
+    inline bool estaApagado (const Slot& vaga, float objetivo) noexcept
+    {
+        return vaga.transicao == 0.0f && (objetivo == 0.0f || vaga.restoSilencio > 0);
+    }
+
     /** Moves the crossfade position one step toward the goal without passing it. */
     inline float moverTransicao (float t, float alvo, float passo) noexcept
     {
@@ -99,7 +111,7 @@ void CorvanaProcessor::processarPedal (Slot& vaga, juce::AudioBuffer<float>& alv
         return;
 
     const float objetivo = vaga.ligado.load (std::memory_order_relaxed) ? 1.0f : 0.0f;
-    const bool apagado = vaga.transicao == 0.0f && objetivo == 0.0f;
+    const bool apagado = estaApagado (vaga, objetivo);
     auto& buffer = vaga.buffer;
 
     if (vaga.latencia > 0)
@@ -111,7 +123,7 @@ void CorvanaProcessor::processarPedal (Slot& vaga, juce::AudioBuffer<float>& alv
         // host was told.
         if (apagado)
         {
-            esvaziarPlugin (vaga, n);
+            esvaziarPlugin (vaga, n, vaga.midi);
             return;
         }
     }
@@ -119,7 +131,7 @@ void CorvanaProcessor::processarPedal (Slot& vaga, juce::AudioBuffer<float>& alv
     {
         if (apagado)
         {
-            esvaziarPlugin (vaga, n);
+            esvaziarPlugin (vaga, n, vaga.midi);
             return;
         }
 
@@ -139,6 +151,9 @@ void CorvanaProcessor::processarPedal (Slot& vaga, juce::AudioBuffer<float>& alv
 
     vaga.midiVaga.clear();
 
+    // The one allocation the audio thread allows: JUCE 7.0.5's VST3 host copies
+    // each message it hands the plug-in into a juce::MidiMessage, which takes a
+    // message longer than maiorMensagemMidiSemAlocar (a SysEx dump) from the heap.
     if (vaga.midi && ! midiTrecho.isEmpty())
         if (const int recusados = MidiReservado::copiar (vaga.midiVaga, midiTrecho, 0, -1, 0, reservaMidi))
             eventosMidiDescartados.fetch_add ((juce::uint32) recusados, std::memory_order_relaxed);
@@ -165,7 +180,7 @@ void CorvanaProcessor::processarDivisor (Slot& vaga, int n) noexcept
         return;
 
     const float objetivo = vaga.ligado.load (std::memory_order_relaxed) ? 1.0f : 0.0f;
-    const bool apagado = vaga.transicao == 0.0f && objetivo == 0.0f;
+    const bool apagado = estaApagado (vaga, objetivo);
     auto& buffer = vaga.buffer;
 
     if (vaga.latencia > 0)
@@ -178,7 +193,7 @@ void CorvanaProcessor::processarDivisor (Slot& vaga, int n) noexcept
 
         if (apagado)
         {
-            esvaziarPlugin (vaga, n);
+            esvaziarPlugin (vaga, n, false);
             return;
         }
     }
@@ -186,7 +201,7 @@ void CorvanaProcessor::processarDivisor (Slot& vaga, int n) noexcept
     {
         if (apagado)
         {
-            esvaziarPlugin (vaga, n);
+            esvaziarPlugin (vaga, n, false);
             return;
         }
 
@@ -267,7 +282,7 @@ void CorvanaProcessor::processarJuncao (Slot* vaga, int n) noexcept
     }
 
     const float objetivo = vaga->ligado.load (std::memory_order_relaxed) ? 1.0f : 0.0f;
-    const bool apagado = vaga->transicao == 0.0f && objetivo == 0.0f;
+    const bool apagado = estaApagado (*vaga, objetivo);
     auto& buffer = vaga->buffer;
 
     if (! apagado)
@@ -308,7 +323,7 @@ void CorvanaProcessor::processarJuncao (Slot* vaga, int n) noexcept
 
     if (apagado)
     {
-        esvaziarPlugin (*vaga, n);
+        esvaziarPlugin (*vaga, n, false);
         return;
     }
 
@@ -325,7 +340,7 @@ float CorvanaProcessor::passoTransicaoPorAmostra() const noexcept
     return 1.0f / ((float) taxaAmostragem * 0.01f);
 }
 
-void CorvanaProcessor::esvaziarPlugin (Slot& vaga, int n) noexcept
+void CorvanaProcessor::esvaziarPlugin (Slot& vaga, int n, bool comMidi) noexcept
 {
     if (vaga.restoSilencio <= 0)
         return;
@@ -334,6 +349,21 @@ void CorvanaProcessor::esvaziarPlugin (Slot& vaga, int n) noexcept
         vaga.buffer.clear (canal, 0, n);
 
     vaga.midiVaga.clear();
+
+    // Switched back on and waiting for the silence to be in: the player's notes
+    // are meant for it. Off: only what ends a sound.
+    if (comMidi && ! midiTrecho.isEmpty())
+    {
+        const bool tudo = vaga.ligado.load (std::memory_order_relaxed);
+        const auto aceita = [tudo] (const juce::uint8* dados, int numBytes) noexcept
+        {
+            return tudo || FimDeSom::encerra (dados, numBytes);
+        };
+
+        if (const int recusados = MidiReservado::copiarSe (vaga.midiVaga, midiTrecho, 0, -1, 0, reservaMidi, aceita))
+            eventosMidiDescartados.fetch_add ((juce::uint32) recusados, std::memory_order_relaxed);
+    }
+
     rodarPlugin (vaga, n);
     vaga.restoSilencio = juce::jmax (0, vaga.restoSilencio - n);
 }

@@ -33,9 +33,11 @@ namespace MidiReservado
     }
 
     /** Adds the events of origem at positions inicio to inicio + n - 1 (all of them
-        when n is negative), moved by delta, as far as each fits (acrescentar);
-        returns how many did not. */
-    inline int copiar (juce::MidiBuffer& destino, const juce::MidiBuffer& origem, int inicio, int n, int delta, int limite) noexcept
+        when n is negative) that aceita (bytes, size) lets through, moved by delta,
+        as far as each fits (acrescentar); returns how many did not fit. */
+    template <typename Filtro>
+    inline int copiarSe (juce::MidiBuffer& destino, const juce::MidiBuffer& origem, int inicio, int n, int delta, int limite,
+                         Filtro&& aceita) noexcept
     {
         int recusados = 0;
 
@@ -46,10 +48,19 @@ namespace MidiReservado
             if (n >= 0 && evento.samplePosition >= inicio + n)
                 break;
 
+            if (! aceita (evento.data, evento.numBytes))
+                continue;
+
             if (! acrescentar (destino, evento.data, evento.numBytes, evento.samplePosition + delta, limite))
                 ++recusados;
         }
 
         return recusados;
+    }
+
+    /** copiarSe with every event. */
+    inline int copiar (juce::MidiBuffer& destino, const juce::MidiBuffer& origem, int inicio, int n, int delta, int limite) noexcept
+    {
+        return copiarSe (destino, origem, inicio, n, delta, limite, [] (const juce::uint8*, int) noexcept { return true; });
     }
 }

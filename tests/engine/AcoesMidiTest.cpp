@@ -287,3 +287,60 @@ TEST (AcoesMidi, PresetPorNomeSoCarregaUmPresetDaLista)
         EXPECT_EQ (p.nomePreset, daLista[i]);
     }
 }
+
+TEST (AcoesMidi, AvisoDoBoardPorChaveNoApertoENaSoltura)
+{
+    // The screen redraws the board on these notices: a pedal, amplifier or bypass
+    // key sends one on every event (the flag may have followed the value); the
+    // other keys only act, and notify, on a press. No preset file exists, so a
+    // preset key loads nothing and the only notice is the action's own.
+    struct Caso { const char* acao; bool seguir; int avisosAperto, avisosSoltura; };
+    const Caso casos[] = {
+        { "pedal:ganho", false, 1, 1 },
+        { "pedal:ganho", true, 1, 1 },
+        { "pedal:fora-do-board", false, 1, 1 },
+        { "amp:0", false, 1, 1 },
+        { "amp:1", true, 1, 1 },
+        { "bypass", false, 1, 1 },
+        { "bypass", true, 1, 1 },
+        { "tap", false, 1, 0 },
+        { "preset:prox", false, 1, 0 },
+        { "preset:ant", false, 1, 0 },
+        { "preset:=nenhum", false, 1, 0 },
+        { "desconhecida", false, 1, 0 },
+    };
+
+    instalar ({ "Ganho", "AmpEsquerdo" });
+    BoardTeste board;
+    auto& p = *board.processador;
+    p.adicionarPedal ("ganho", 0);
+    p.definirAmp (0, "amp-esquerdo");
+    board.preparar (48000.0, blocoTeste);
+    ASSERT_TRUE (CorvanaProcessor::listarPresets().isEmpty());
+
+    struct ContadorAvisos : CorvanaProcessor::Ouvinte
+    {
+        int board = 0;
+        void boardMudou() override { ++board; }
+        void vagaRemovida (Slot*) override {}
+    } ouvinte;
+
+    p.ouvintes.add (&ouvinte);
+
+    for (int i = 0; i < (int) std::size (casos); ++i)
+    {
+        const auto& caso = casos[i];
+        SCOPED_TRACE (juce::String (caso.acao) + (caso.seguir ? " (seguir)" : ""));
+        ligar (p, caso.acao, 1, 1, i, caso.seguir);
+
+        ouvinte.board = 0;
+        enviar (p, juce::MidiMessage::controllerEvent (1, i, 127));
+        EXPECT_EQ (ouvinte.board, caso.avisosAperto) << "on a press";
+
+        ouvinte.board = 0;
+        enviar (p, juce::MidiMessage::controllerEvent (1, i, 0));
+        EXPECT_EQ (ouvinte.board, caso.avisosSoltura) << "on a release";
+    }
+
+    p.ouvintes.remove (&ouvinte);
+}

@@ -18,6 +18,10 @@ TEST (AlocacoesNoAudio, BoardVazioNaoAlocaNemComMidiEmTodoBloco)
         juce::MidiBuffer midi;
         midi.ensureSize (8192);
         std::size_t total = 0;
+        const std::vector<juce::uint8> sysex6 { 0xf0, 0x7d, 0x01, 0x02, 0x03, 0xf7 };
+        std::vector<juce::uint8> sysexLonga (1000, 0x11);
+        sysexLonga.front() = 0xf0;
+        sysexLonga.back() = 0xf7;
 
         for (int i = 0; i < 200; ++i)
         {
@@ -28,6 +32,11 @@ TEST (AlocacoesNoAudio, BoardVazioNaoAlocaNemComMidiEmTodoBloco)
                 midi.addEvent (juce::MidiMessage::controllerEvent (1 + e % 16, e, 100), (e * 7) % bloco);
 
             midi.addEvent (juce::MidiMessage::pitchWheel (1, 1000), bloco - 1);
+
+            // System messages, a short one and a dump: the board's own buffers
+            // hold them without growing (no pedal here to copy them into).
+            midi.addEvent (sysex6.data(), (int) sysex6.size(), 0);
+            midi.addEvent (sysexLonga.data(), (int) sysexLonga.size(), bloco / 2);
 
             ContadorAlocacoes::Escopo escopo;
             p.processBlock (buffer, midi);

@@ -274,3 +274,41 @@ TEST (DespachoMidi, OuvinteQueMudaOMapaDuranteAsAcoesNaoAsInterrompe)
     EXPECT_FALSE (vagaDe (p, "inversor")->ligado.load()) << "the batch runs the bindings it started with";
     EXPECT_TRUE (p.mapaMidi.ligacoes.empty());
 }
+
+TEST (DespachoMidi, DuasLigacoesNoMesmoGatilhoRodamNaOrdemDoMapa)
+{
+    instalar ({ "Ganho", "Inversor" });
+    BoardTeste board;
+    auto& p = *board.processador;
+    p.adicionarPedal ("ganho", 0);
+    p.adicionarPedal ("inversor", 1);
+    board.preparar (48000.0, blocoTeste);
+
+    // Each action ends with a notice; what the board looks like at each notice
+    // tells which binding ran first.
+    struct OuvinteQueAnota : CorvanaProcessor::Ouvinte
+    {
+        CorvanaProcessor& p;
+        juce::StringArray vistos;
+        explicit OuvinteQueAnota (CorvanaProcessor& dono) : p (dono) {}
+
+        void boardMudou() override
+        {
+            vistos.add (juce::String ("ganho ") + (vagaDe (p, "ganho")->ligado.load() ? "on" : "off")
+                        + ", inversor " + (vagaDe (p, "inversor")->ligado.load() ? "on" : "off"));
+        }
+
+        void vagaRemovida (Slot*) override {}
+    } ouvinte (p);
+
+    // In the map, the inverter's binding comes before the gain's.
+    p.mapaMidi.ligacoes.push_back (ligacao ("pedal:inversor", 1, 1, 30));
+    p.mapaMidi.ligacoes.push_back (ligacao ("pedal:ganho", 1, 1, 30));
+    p.publicarRetratoMidi();
+
+    p.ouvintes.add (&ouvinte);
+    enviar (p, juce::MidiMessage::controllerEvent (1, 30, 127));
+    p.ouvintes.remove (&ouvinte);
+
+    EXPECT_EQ (ouvinte.vistos.joinIntoString (" | "), "ganho on, inversor off | ganho off, inversor off");
+}

@@ -1,13 +1,15 @@
 // A host block may carry more MIDI than the board keeps room for (a long SysEx
 // dump, a dense burst of notes). The audio thread keeps what fits in the room
 // reserved at preparation, drops and counts the rest, and never allocates; the
-// short messages around a big SysEx still reach the MIDI pedal in the same block.
-// JUCE's VST3 host copies each message it hands a plug-in into a juce::MidiMessage,
-// which takes anything above 8 bytes from the heap: such a SysEx is one that the
-// board cannot pass on without allocating.
+// short messages around a big SysEx still reach the MIDI pedal in the same block,
+// and a SysEx that fits reaches it whole. JUCE's VST3 host copies each message it
+// hands a plug-in into a juce::MidiMessage, which takes anything above 8 bytes
+// from the heap: that one copy per long message per MIDI pedal is the only
+// allocation allowed.
 
 #include <gtest/gtest.h>
 
+#include "fixtures/Fixtures.h"
 #include "support/BoardTeste.h"
 #include "support/ContadorAlocacoes.h"
 #include "support/FixturesPedais.h"
@@ -20,7 +22,7 @@ namespace
         std::vector<int> sysex;   // sizes in bytes, F0 and F7 included, one message each
         int notas;                // note-ons and note-offs around them
         int blocoHost;            // samples per host block (the board is prepared for 512)
-        bool sysexChega;          // every SysEx reaches the pedal (none is dropped)
+        int sysexChegam;          // the first ones that reach the pedal; the others are dropped
     };
 
     void PrintTo (const CasoMidiGrande& caso, std::ostream* saida) { *saida << caso.nome; }
@@ -35,6 +37,33 @@ namespace
             bytes[i] = (juce::uint8) (i % 0x80);
 
         return bytes;
+    }
+
+    /** The fixture pedal's hash of a message's bytes (FNV-1a, 64 bits). */
+    juce::uint64 somaBytes (const std::vector<juce::uint8>& bytes)
+    {
+        juce::uint64 h = 14695981039346656037ull;
+
+        for (auto b : bytes)
+            h = (h ^ b) * 1099511628211ull;
+
+        return h;
+    }
+
+    /** How many of the events the MIDI pedal recorded are exactly this message. */
+    int recebidasInteiras (Slot& pedal, const std::vector<juce::uint8>& mensagem)
+    {
+        int iguais = 0;
+        const auto soma = juce::String::toHexString ((juce::int64) somaBytes (mensagem));
+
+        if (auto estado = Fixtures::estado (*pedal.plugin))
+            if (auto* midi = estado->getChildByName ("Midi"))
+                for (auto* evento : midi->getChildWithTagNameIterator ("Evento"))
+                    if (evento->getIntAttribute ("tamanho") == (int) mensagem.size()
+                        && evento->getStringAttribute ("soma") == soma)
+                        ++iguais;
+
+        return iguais;
     }
 
     class MidiGrande : public ::testing::TestWithParam<CasoMidiGrande> {};
@@ -117,10 +146,16 @@ TEST_P (MidiGrande, NaoAlocaENotasChegamNoMesmoBloco)
         pedal.plugin->processBlock (direto, mesmosEventos);
     }
 
+    std::vector<int> inteirasAntes;
+
+    for (auto& mensagem : sysex)
+        inteirasAntes.push_back (recebidasInteiras (pedal, mensagem));
+
+    constexpr int blocos = 8;
     std::size_t alocacoes = 0;
     const auto descartadosAntes = board.processador->eventosMidiDescartados.load();
 
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < blocos; ++i)
     {
         SCOPED_TRACE (i);
         audio.clear();
@@ -133,33 +168,46 @@ TEST_P (MidiGrande, NaoAlocaENotasChegamNoMesmoBloco)
         for (int k = 0; k < n; k += 2)
             ASSERT_EQ (audio.getSample (0, k), marcasNotas[(size_t) k]) << "notes at sample " << k;
 
-        if (caso.sysexChega)
-        {
-            for (size_t j = 0; j < sysex.size(); ++j)
-                ASSERT_EQ (audio.getSample (0, (int) (2 * j + 1)), 1.0f) << "SysEx " << j;
-        }
+        for (int j = 0; j < (int) sysex.size(); ++j)
+            ASSERT_EQ (audio.getSample (0, 2 * j + 1), j < caso.sysexChegam ? 1.0f : 0.0f) << "SysEx " << j;
+    }
+
+    // Each SysEx that reaches the pedal arrives whole, once per block.
+    std::size_t longasEntregues = 0;
+
+    for (int j = 0; j < caso.sysexChegam; ++j)
+    {
+        EXPECT_EQ (recebidasInteiras (pedal, sysex[(size_t) j]) - inteirasAntes[(size_t) j], blocos) << "SysEx " << j;
+
+        if (sysex[(size_t) j].size() > 8)
+            longasEntregues += blocos;
     }
 
     // Under a sanitizer allocations are not counted; the MIDI checks still run.
+    // Nothing allocates but JUCE's copy of each message above 8 bytes.
     if (ContadorAlocacoes::disponivel())
     {
-        EXPECT_EQ (alocacoes, 0u);
+        EXPECT_EQ (alocacoes, longasEntregues);
     }
 
     const auto descartados = board.processador->eventosMidiDescartados.load() - descartadosAntes;
 
-    if (caso.sysexChega)
+    if (caso.sysexChegam == (int) sysex.size())
         EXPECT_EQ (descartados, 0u);
     else
-        EXPECT_GT (descartados, 0u);
+        EXPECT_GE (descartados, (juce::uint32) (blocos * ((int) sysex.size() - caso.sysexChegam)));
 }
 
 INSTANTIATE_TEST_SUITE_P (MidiGrande, MidiGrande, ::testing::Values (
-    CasoMidiGrande { "SysEx de 20 KB", { 20000 }, 8, 512, false },
-    CasoMidiGrande { "SysEx de 64 KB", { 65529 }, 16, 512, false },
-    CasoMidiGrande { "SysEx de 64 KB em dois trechos", { 65529 }, 16, 1000, false },
-    CasoMidiGrande { "SysEx acima do que um MidiBuffer guarda com outros eventos", { 65535 }, 16, 512, false },
-    CasoMidiGrande { "varios SysEx grandes", { 30000, 30000, 30000, 65529, 40000 }, 64, 512, false },
-    CasoMidiGrande { "SysEx curtos passam", { 6, 8 }, 16, 512, true },
-    CasoMidiGrande { "rajada de 2000 notas", {}, 2000, 1000, true }
+    CasoMidiGrande { "SysEx de 20 KB", { 20000 }, 8, 512, 1 },
+    CasoMidiGrande { "SysEx de 20 KB em dois trechos", { 20000 }, 8, 1000, 1 },
+    CasoMidiGrande { "SysEx longos que cabem juntos", { 9, 1000, 20000 }, 16, 512, 3 },
+    CasoMidiGrande { "SysEx que so cabe sozinho", { 20000, 20000 }, 8, 512, 1 },
+    CasoMidiGrande { "SysEx nao tira o lugar de 2000 notas", { 20000 }, 2000, 1000, 0 },
+    CasoMidiGrande { "SysEx de 64 KB", { 65529 }, 16, 512, 0 },
+    CasoMidiGrande { "SysEx de 64 KB em dois trechos", { 65529 }, 16, 1000, 0 },
+    CasoMidiGrande { "SysEx acima do que um MidiBuffer guarda com outros eventos", { 65535 }, 16, 512, 0 },
+    CasoMidiGrande { "varios SysEx grandes", { 30000, 30000, 30000, 65529, 40000 }, 64, 512, 0 },
+    CasoMidiGrande { "SysEx curtos passam", { 6, 8 }, 16, 512, 2 },
+    CasoMidiGrande { "rajada de 2000 notas", {}, 2000, 1000, 0 }
 ), [] (const auto& parametro) { return std::to_string (parametro.index); });

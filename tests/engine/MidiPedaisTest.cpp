@@ -5,6 +5,7 @@
 
 #include "fixtures/Fixtures.h"
 #include "support/BoardTeste.h"
+#include "support/ContadorAlocacoes.h"
 #include "support/FixturesPedais.h"
 
 namespace
@@ -88,4 +89,100 @@ TEST (MidiPedais, MensagensDoBoardNaoChegamAosPedais)
     ASSERT_EQ (eventos.size(), 1u);
     EXPECT_EQ (eventos[0].posicao, 50);
     EXPECT_EQ (eventos[0].bytes, "90 28 5a");
+}
+
+TEST (MidiPedais, QuemEsvaziaRecebeSoOQueEncerraSom)
+{
+    // A MIDI pedal with a tail: once faded out it is fed 0.1 s of silence. A note
+    // held when it was switched off (or the board bypassed) must still be able to
+    // end in it meanwhile; nothing that starts a sound reaches it.
+    ASSERT_TRUE (FixturesPedais::instalarVariante ("PedalMidi", "PedalMidiCauda",
+        R"({"comportamento":"midi","marcarMidi":true,"cauda":0.1})",
+        R"({"id":"pedal-midi-cauda","nome":"Pedal MIDI com cauda","estereo":true,"midi":true})").isDirectory());
+
+    struct Caso { const char* nome; bool bypass; };
+    const Caso casos[] = { { "pedal desligado", false }, { "board em bypass", true } };
+
+    for (auto& caso : casos)
+    {
+        SCOPED_TRACE (caso.nome);
+        BoardTeste board;
+        auto& pedal = board.adicionar ("pedal-midi-cauda");
+        ASSERT_NE (pedal.plugin, nullptr) << pedal.erro;
+        board.preparar (48000.0, 64);
+
+        juce::AudioBuffer<float> audio (2, 64);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+
+        auto bloco = [&] (std::initializer_list<juce::MidiMessage> mensagens)
+        {
+            audio.clear();
+            midi.clear();
+            int posicao = 1;
+
+            for (auto& mensagem : mensagens)
+                midi.addEvent (mensagem, posicao++);
+
+            ContadorAlocacoes::ignorarPlugins (true);
+            ContadorAlocacoes::armar();
+            board.processador->processBlock (audio, midi);
+            const auto alocacoes = ContadorAlocacoes::desarmar();
+            ContadorAlocacoes::ignorarPlugins (false);
+            board.processador->despacharMidi();
+            return alocacoes;
+        };
+
+        for (int i = 0; i < 4; ++i)
+            bloco ({});
+
+        bloco ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
+
+        if (caso.bypass)
+            board.definirParametro ("bypass", 1.0f);
+        else
+            pedal.ligado = false;
+
+        // The 10 ms fade (480 samples) and a little more: the pedal is now fed silence.
+        for (int i = 0; i < 10; ++i)
+            bloco ({});
+
+        const auto antes = midiVisto (pedal).size();
+        const auto alocacoes = bloco ({ juce::MidiMessage::noteOff (1, 60),
+                                        juce::MidiMessage::noteOn (1, 61, (juce::uint8) 0),
+                                        juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100),
+                                        juce::MidiMessage::controllerEvent (1, 7, 100),
+                                        juce::MidiMessage::allNotesOff (2),
+                                        juce::MidiMessage::allSoundOff (3) });
+
+        if (ContadorAlocacoes::disponivel())
+        {
+            EXPECT_EQ (alocacoes, 0u);
+        }
+
+        // Later in the silence, one more note-off.
+        for (int i = 0; i < 40; ++i)
+            bloco ({});
+
+        bloco ({ juce::MidiMessage::noteOff (1, 63) });
+
+        juce::StringArray recebidos;
+        const auto eventos = midiVisto (pedal);
+
+        for (size_t i = antes; i < eventos.size(); ++i)
+            recebidos.add (eventos[i].bytes);
+
+        // Through VST3 a note-on of velocity 0 arrives as a note-off, and the
+        // control changes come as parameter changes: compare without the order.
+        recebidos.sort (false);
+        EXPECT_EQ (recebidos.joinIntoString (", "), "80 3c 00, 80 3d 00, 80 3f 00, b1 7b 00, b2 78 00");
+
+        // After its silence the pedal is no longer called, and sees nothing.
+        for (int i = 0; i < 40; ++i)
+            bloco ({});
+
+        const auto processosAntes = Fixtures::estado (*pedal.plugin)->getIntAttribute ("processos");
+        bloco ({ juce::MidiMessage::noteOff (1, 64) });
+        EXPECT_EQ (Fixtures::estado (*pedal.plugin)->getIntAttribute ("processos"), processosAntes);
+    }
 }

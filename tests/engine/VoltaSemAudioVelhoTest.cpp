@@ -28,12 +28,12 @@ namespace
         std::vector<const char*> amps;  // amplifier slots 0 and 1
         int trocar;                     // chain index of the pedal switched off and on; -1 = the board's bypass
         int bloco;
+        int desligado = 72000;          // samples off before the switch back; 1.5 s is longer than every latency and tail here
     };
 
     void PrintTo (const CasoVolta& caso, std::ostream* saida) { *saida << caso.nome << ", blocks of " << caso.bloco; }
 
     constexpr double taxa = 48000.0;
-    constexpr int amostrasDesligado = 72000;  // 1.5 s: longer than every latency and tail here
     constexpr int amostrasDepois = 48000;
     constexpr int posicaoImpulso = 450;       // late in the 480-sample fade-out
 
@@ -64,7 +64,7 @@ namespace
         };
 
         trocar (false);
-        auto entrada = BoardTeste::constante (amostrasDesligado, 0.0f);
+        auto entrada = BoardTeste::constante (caso.desligado, 0.0f);
         entrada.setSample (0, posicaoImpulso, impulso);
         entrada.setSample (1, posicaoImpulso, impulso);
 
@@ -121,5 +121,39 @@ INSTANTIATE_TEST_SUITE_P (Volta, VoltaSemAudioVelho, ::testing::Values (
     CasoVolta { "pedal de latencia", { { "ganho" }, { "atraso-256" } }, {}, 1, 64 },
     CasoVolta { "pedal de latencia", { { "atraso-256" } }, {}, 0, 333 },
     CasoVolta { "pedal com cauda", { { "eco" } }, {}, 0, 64 },
-    CasoVolta { "pedal com cauda no caminho B", { { "divisor" }, { "eco", 1 }, { "juncao" } }, {}, 1, 256 }
+    CasoVolta { "pedal com cauda no caminho B", { { "divisor" }, { "eco", 1 }, { "juncao" } }, {}, 1, 256 },
+    // Switched back on while the plug-in is still being fed silence (the echo's
+    // tail lasts 0.5 s): its repeats still ring inside it.
+    CasoVolta { "pedal com cauda religado enquanto esvazia", { { "eco" } }, {}, 0, 64, 9600 },
+    CasoVolta { "pedal com cauda religado enquanto esvazia", { { "eco" } }, {}, 0, 512, 9600 },
+    CasoVolta { "pedal com cauda no caminho B religado enquanto esvazia",
+                { { "divisor" }, { "eco", 1 }, { "juncao" } }, {}, 1, 256, 9600 },
+    CasoVolta { "board com eco religado enquanto esvazia", { { "eco" } }, {}, -1, 64, 9600 }
 ), [] (const auto& parametro) { return std::to_string (parametro.index); });
+
+TEST (VoltaSemAudioVelho, PedalReligadoEnquantoEsvaziaVoltaAoSomLogoQueEsvazia)
+{
+    ASSERT_TRUE (FixturesPedais::instalarFixture ("Eco").isDirectory());
+
+    for (int bloco : { 64, 512 })
+    {
+        SCOPED_TRACE (bloco);
+        BoardTeste board;
+        auto& eco = board.adicionar ("eco");
+        board.preparar (taxa, bloco);
+        board.processar (BoardTeste::constante (4096, 0.0f), bloco);
+
+        // Off for 0.2 s, then on again: the rest of its 0.5 s of silence (0.31 s
+        // after the 10 ms fade-out) still goes in before it is heard again.
+        eco.ligado = false;
+        board.processar (BoardTeste::constante (9600, 0.0f), bloco);
+        eco.ligado = true;
+
+        constexpr int inicioImpulso = 19200;  // 0.4 s after the switch: past the wait and the fade-in
+        auto depois = board.processar (BoardTeste::impulso (28800, inicioImpulso), bloco);
+
+        EXPECT_FLOAT_EQ (depois.getSample (0, inicioImpulso), 1.0f) << "the dry impulse";
+        EXPECT_FLOAT_EQ (depois.getSample (0, inicioImpulso + 2400), 0.25f) << "its first repeat, 50 ms later";
+        EXPECT_FLOAT_EQ (depois.getSample (1, inicioImpulso + 4800), 0.0625f) << "and the second";
+    }
+}
