@@ -51,6 +51,18 @@ juce::Font VisualStompara::italicoPara (juce::Component& componente, float altur
     return juce::Font (altura, juce::Font::italic);
 }
 
+void VisualStompara::mostrarMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& opcoes,
+                                  std::function<void (int)> resposta)
+{
+    // Held weakly by the menu: a look and feel that goes first leaves the
+    // menu on the default one, never dangling. Submenus take their parent
+    // window's.
+    if (auto* alvo = opcoes.getTargetComponent())
+        menu.setLookAndFeel (&alvo->getLookAndFeel());
+
+    menu.showMenuAsync (opcoes, std::move (resposta));
+}
+
 void VisualStompara::drawButtonBackground (juce::Graphics& g, juce::Button& botao, const juce::Colour&,
                                            bool destacado, bool pressionado)
 {

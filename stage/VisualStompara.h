@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
@@ -58,6 +59,13 @@ public:
     /** italico() of the look and feel that draws the component; the
         framework's italic when that is not a VisualStompara. */
     static juce::Font italicoPara (juce::Component&, float altura);
+
+    /** Shows a pop-up menu asynchronously in the colours of the look and feel
+        that draws the options' target component. A menu with no look and feel
+        of its own and no parent component takes the framework's default, not
+        the one of the component it opens from. */
+    static void mostrarMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& opcoes,
+                             std::function<void (int)> resposta);
 
     /** The embedded stand-ins (never null once constructed). */
     juce::Typeface::Ptr tipoItalico, tipoCondensadoNegrito;
