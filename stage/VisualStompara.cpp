@@ -35,12 +35,42 @@ juce::Font VisualStompara::fonte (const juce::String& familia, const juce::Strin
     return juce::Font (familia, estilo, altura);
 }
 
-juce::Font VisualStompara::italico (float altura) const
+juce::Font VisualStompara::italico (float altura)
 {
+    // The default sans is the platform's pick (Verdana on Windows; on Linux
+    // the first installed of Verdana, Bitstream Vera Sans, Luxi Sans,
+    // Liberation Sans, DejaVu Sans): its own slanted face keeps the italic
+    // lines in the family of every other stage text.
+    if (const auto padrao = getTypefaceForFont (juce::Font (altura)))
+    {
+        const auto familia = padrao->getName();
+
+        if (familia != familiaDoItalico)
+        {
+            familiaDoItalico = familia;
+            estiloDoItalico = estiloItalico (juce::Font::findAllTypefaceStyles (familia));
+        }
+
+        if (estiloDoItalico.isNotEmpty())
+            return juce::Font (familiaDoItalico, estiloDoItalico, altura);
+    }
+
+    // DejaVu Sans without its extra faces has no slanted one, and asking for
+    // "Italic" draws the upright face: the embedded oblique stands in.
     if (tipoObliquo != nullptr)
         return juce::Font (tipoObliquo).withHeight (altura);
 
     return juce::Font (altura, juce::Font::italic);
+}
+
+juce::String VisualStompara::estiloItalico (const juce::StringArray& estilos)
+{
+    for (const auto* procurado : { "Italic", "Oblique" })
+        for (const auto& estilo : estilos)
+            if (estilo.equalsIgnoreCase (procurado))
+                return estilo;
+
+    return {};
 }
 
 juce::Font VisualStompara::italicoPara (juce::Component& componente, float altura)

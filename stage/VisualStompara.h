@@ -52,9 +52,15 @@ public:
     juce::Font fonte (const juce::String& familia, const juce::String& estilo, float altura) const;
 
     /** The default typeface's italic at this height in pixels, as the stage's
-        italic texts use it: the embedded DejaVu Sans Oblique, the slanted face
-        of the default sans, whose metrics match the upright face's. */
-    juce::Font italico (float altura) const;
+        italic texts use it: the slanted face ("Italic" or "Oblique") of the
+        family this look and feel draws plain text in, or, where that family
+        has none, the embedded DejaVu Sans Oblique. */
+    juce::Font italico (float altura);
+
+    /** Among a family's styles, its plain slanted one: "Italic", or "Oblique"
+        as DejaVu and Bitstream Vera call it, in any letter case; empty when
+        the family has neither (a bold or condensed slant does not count). */
+    static juce::String estiloItalico (const juce::StringArray& estilos);
 
     /** italico() of the look and feel that draws the component; the
         framework's italic when that is not a VisualStompara. */
@@ -74,5 +80,9 @@ public:
     juce::Typeface::Ptr tipoObliquo;
 
 private:
+    /** The default family last resolved and its slanted style (empty: none),
+        so painting does not search the installed styles every time. */
+    juce::String familiaDoItalico, estiloDoItalico;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VisualStompara)
 };
