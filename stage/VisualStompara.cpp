@@ -24,6 +24,18 @@ VisualStompara::VisualStompara()
                                                            (size_t) FontesCorvana::DejaVuSansOblique_ttfSize);
 }
 
+VisualStompara::~VisualStompara()
+{
+    // The menus shown by mostrarMenu hold this look and feel, and one can
+    // outlive the editor by a few messages: the framework asserts on a look
+    // and feel destroyed while still in use.
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* janela = desktop.getComponent (i); janela != nullptr && &janela->getLookAndFeel() == this)
+            janela->setLookAndFeel (nullptr);
+}
+
 juce::Font VisualStompara::fonte (const juce::String& familia, const juce::String& estilo, float altura) const
 {
     if (familia == "Avenir Next" && estilo == "Italic" && tipoItalico != nullptr)

@@ -35,6 +35,10 @@ public:
         embedded title typefaces. */
     VisualStompara();
 
+    /** A menu window still open with this look and feel (the editor closed
+        while one of its menus was up) goes back to the default one. */
+    ~VisualStompara() override;
+
     /** Text buttons: a vertical gradient body and a 1 px outline, amber on hover.
         The colour argument is ignored. */
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& corFundo,
