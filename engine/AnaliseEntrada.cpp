@@ -24,7 +24,14 @@ namespace
         manager's own reason (in the framework's words), or ours when it gave none. */
     juce::String textoErroTroca (const juce::String& nome, const juce::String& erro)
     {
-        const auto motivo = erro.trim().isNotEmpty() ? erro.trim() : juce::String::fromUTF8 ("o aparelho não abriu");
+        // The device manager's reason can span paragraphs ("Can't open the
+        // audio device!\n\nThis may be because..."); the warning has one line.
+        juce::StringArray palavras;
+        palavras.addTokens (erro, " \t\r\n", "");
+        palavras.removeEmptyStrings();
+        const auto umaLinha = palavras.joinIntoString (" ");
+
+        const auto motivo = umaLinha.isNotEmpty() ? umaLinha : juce::String::fromUTF8 ("o aparelho não abriu");
         return juce::String::fromUTF8 ("Não foi possível abrir \"") + nome + "\" (" + motivo
              + juce::String::fromUTF8 ("); a entrada continua muda.");
     }
@@ -66,6 +73,12 @@ AnaliseEntrada analisarEntrada (PortaDispositivos* porta)
     analise.nomeEntrada = LigaMidiDoApp::nomeEntradaAberta (*porta);
     analise.entradaNenhumaOuEmbutida = analise.nomeEntrada.isEmpty() || ehMicrofoneEmbutido (analise.nomeEntrada);
     analise.entradaMuda = porta->entradaMuda();
+
+    // A failure is about the input that stayed open after it: once another
+    // opens (through the audio settings, say), it no longer applies.
+    if (analise.nomeEntrada != porta->entradaDepoisDaFalha)
+        porta->erroUltimaTroca.clear();
+
     analise.erroTroca = porta->erroUltimaTroca;
 
     if (porta->temTipoAtual())
@@ -98,6 +111,7 @@ juce::String trocarDispositivoEntrada (PortaDispositivos* porta, const juce::Str
     const auto erro = falhou ? textoErroTroca (nome, erroGerente) : juce::String();
 
     porta->erroUltimaTroca = erro;
+    porta->entradaDepoisDaFalha = falhou ? LigaMidiDoApp::nomeEntradaAberta (*porta) : juce::String();
 
     if (! falhou)
         porta->definirEntradaMuda (false);

@@ -41,7 +41,9 @@ bool ehMicrofoneEmbutido (const juce::String& nome);
 bool ehDispositivoVirtual (const juce::String& nome);
 
 /** The input situation seen through a device port; every field at its default
-    when there is no port or no holder. Changes nothing. Message thread. */
+    when there is no port or no holder. Changes nothing but the port's kept
+    switch failure, forgotten once an input other than the one open right
+    after it is open. Message thread. */
 AnaliseEntrada analisarEntrada (PortaDispositivos* porta);
 
 /** Switches the audio input to the named device (and the output too when the

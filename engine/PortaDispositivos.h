@@ -63,6 +63,11 @@ struct PortaDispositivos
         made). Written by trocarDispositivoEntrada, shown by analisarEntrada. */
     juce::String erroUltimaTroca;
 
+    /** The input open right after the last switch failed (empty: none). The
+        failure stands only while that input stays the open one; analisarEntrada
+        forgets it once another opens. */
+    juce::String entradaDepoisDaFalha;
+
     //==============================================================================
     /** Makes the port of the program's holder. */
     using Fabrica = std::unique_ptr<PortaDispositivos> (*)();

@@ -82,7 +82,7 @@ void AvisoEntrada::aoClicarPrincipal()
     for (int i = 0; i < candidatas.size(); ++i)
         menu.addItem (i + 1, candidatas[i], true, false);
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&botaoPrincipal), respostaMenuInterfaces());
+    VisualStompara::mostrarMenu (menu, juce::PopupMenu::Options().withTargetComponent (&botaoPrincipal), respostaMenuInterfaces());
 }
 
 std::function<void (int)> AvisoEntrada::respostaMenuInterfaces()

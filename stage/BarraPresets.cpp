@@ -169,10 +169,11 @@ void BarraPresets::mostrarMenu()
 {
     const auto lista = CorvanaProcessor::listarPresets();
 
-    construirMenu (lista).showMenuAsync (juce::PopupMenu::Options()
-                                             .withTargetComponent (this)
-                                             .withTargetScreenArea (localAreaToGlobal (caixaPreset)),
-                                         respostaMenu (lista));
+    VisualStompara::mostrarMenu (construirMenu (lista),
+                                 juce::PopupMenu::Options()
+                                     .withTargetComponent (this)
+                                     .withTargetScreenArea (localAreaToGlobal (caixaPreset)),
+                                 respostaMenu (lista));
 }
 
 std::function<void (int)> BarraPresets::respostaMenu (const juce::Array<juce::File>& lista)

@@ -1,4 +1,5 @@
 #include "BarraPresets.h"
+#include "DialogoNome.h"
 #include "engine/CorvanaProcessor.h"
 #include "engine/NomePreset.h"
 #include "engine/Plataforma.h"
@@ -89,12 +90,14 @@ void BarraPresets::confirmarTroca (Acao acao)
 //==============================================================================
 void BarraPresets::abrirDialogoSalvar()
 {
-    auto caixa = std::make_unique<juce::AlertWindow> ("Salvar preset do stompara",
-                                                      juce::String::fromUTF8 ("Guarda quais pedais estão no board, a ordem, os pisantes, "
-                                                                              "os ajustes de cada pedal, o amplificador e a entrada/saída."),
-                                                      juce::MessageBoxIconType::NoIcon);
-    caixa->addTextEditor ("nome", processador.nomePreset.isNotEmpty() ? processador.nomePreset : juce::String ("Meu board"),
-                          "Nome:", false);
+    // The name keeps the keyboard while the dialog is up, even after the
+    // window's focus went to the menu that opened it and came back.
+    auto caixa = std::make_unique<DialogoNome> ("Salvar preset do stompara",
+                                                juce::String::fromUTF8 ("Guarda quais pedais estão no board, a ordem, os pisantes, "
+                                                                        "os ajustes de cada pedal, o amplificador e a entrada/saída."),
+                                                "nome",
+                                                processador.nomePreset.isNotEmpty() ? processador.nomePreset : juce::String ("Meu board"),
+                                                "Nome:");
     caixa->addButton ("Salvar", 1, juce::KeyPress (juce::KeyPress::returnKey));
     caixa->addButton ("Cancelar", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 

@@ -1,4 +1,5 @@
 #include "BoardView.h"
+#include "VisualStompara.h"
 #include "MenuAmp.h"
 #include "engine/CorvanaProcessor.h"
 
@@ -521,9 +522,9 @@ void BoardView::mostrarMenuPedal (int indiceCartao)
     // send the result to another pedal.
     auto* vaga = cartoes[(size_t) indiceCartao].vaga;
 
-    montarMenuPedal (indiceCartao)
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                        respostaMenuPedal (vaga));
+    VisualStompara::mostrarMenu (montarMenuPedal (indiceCartao),
+                                 juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+                                 respostaMenuPedal (vaga));
 }
 
 std::function<void (int)> BoardView::respostaMenuPedal (Slot* vaga)

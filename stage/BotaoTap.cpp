@@ -80,11 +80,11 @@ void BotaoTap::mouseDown (const juce::MouseEvent& e)
 {
     if (e.mods.isRightButtonDown())
     {
-        criarMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                                   [seguro = juce::Component::SafePointer<BotaoTap> (this)] (int resultado)
-                                   {
-                                       aoEscolherNoMenu (resultado, seguro);
-                                   });
+        VisualStompara::mostrarMenu (criarMenu(), juce::PopupMenu::Options().withTargetComponent (this),
+                                     [seguro = juce::Component::SafePointer<BotaoTap> (this)] (int resultado)
+                                     {
+                                         aoEscolherNoMenu (resultado, seguro);
+                                     });
         return;
     }
 

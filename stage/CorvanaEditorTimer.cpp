@@ -1,4 +1,5 @@
 #include "CorvanaEditor.h"
+#include "VisualStompara.h"
 #include "LayoutPalco.h"
 #include "engine/AnaliseEntrada.h"
 
@@ -204,8 +205,9 @@ void CorvanaEditor::mostrarMenuCanais()
     if (processador.parametros.getParameter ("entrada_canais") == nullptr)
         return;
 
-    menuCanais().showMenuAsync (juce::PopupMenu::Options().withMousePosition().withTargetComponent (&botaoCanais),
-                                respostaMenuCanais());
+    VisualStompara::mostrarMenu (menuCanais(),
+                                 juce::PopupMenu::Options().withMousePosition().withTargetComponent (&botaoCanais),
+                                 respostaMenuCanais());
 }
 
 juce::PopupMenu CorvanaEditor::menuCanais() const

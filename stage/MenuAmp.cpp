@@ -1,4 +1,5 @@
 #include "MenuAmp.h"
+#include "VisualStompara.h"
 #include "engine/CorvanaProcessor.h"
 
 namespace
@@ -111,7 +112,7 @@ RespostaMenuAmp respostaMenuAmp (CorvanaProcessor& processador, int vaga, juce::
 void mostrarMenuAmp (CorvanaProcessor& processador, int vaga, juce::Component* alvo,
                      std::function<void (Slot*)> abrir, std::function<void()> mudou)
 {
-    criarMenuAmp (processador, vaga)
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (alvo).withMousePosition(),
-                        respostaMenuAmp (processador, vaga, alvo, std::move (abrir), std::move (mudou)));
+    VisualStompara::mostrarMenu (criarMenuAmp (processador, vaga),
+                                 juce::PopupMenu::Options().withTargetComponent (alvo).withMousePosition(),
+                                 respostaMenuAmp (processador, vaga, alvo, std::move (abrir), std::move (mudou)));
 }

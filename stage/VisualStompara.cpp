@@ -24,6 +24,18 @@ VisualStompara::VisualStompara()
                                                            (size_t) FontesCorvana::DejaVuSansOblique_ttfSize);
 }
 
+VisualStompara::~VisualStompara()
+{
+    // The menus shown by mostrarMenu hold this look and feel, and one can
+    // outlive the editor by a few messages: the framework asserts on a look
+    // and feel destroyed while still in use.
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* janela = desktop.getComponent (i); janela != nullptr && &janela->getLookAndFeel() == this)
+            janela->setLookAndFeel (nullptr);
+}
+
 juce::Font VisualStompara::fonte (const juce::String& familia, const juce::String& estilo, float altura) const
 {
     if (familia == "Avenir Next" && estilo == "Italic" && tipoItalico != nullptr)
@@ -35,12 +47,42 @@ juce::Font VisualStompara::fonte (const juce::String& familia, const juce::Strin
     return juce::Font (familia, estilo, altura);
 }
 
-juce::Font VisualStompara::italico (float altura) const
+juce::Font VisualStompara::italico (float altura)
 {
+    // The default sans is the platform's pick (Verdana on Windows; on Linux
+    // the first installed of Verdana, Bitstream Vera Sans, Luxi Sans,
+    // Liberation Sans, DejaVu Sans): its own slanted face keeps the italic
+    // lines in the family of every other stage text.
+    if (const auto padrao = getTypefaceForFont (juce::Font (altura)))
+    {
+        const auto familia = padrao->getName();
+
+        if (familia != familiaDoItalico)
+        {
+            familiaDoItalico = familia;
+            estiloDoItalico = estiloItalico (juce::Font::findAllTypefaceStyles (familia));
+        }
+
+        if (estiloDoItalico.isNotEmpty())
+            return juce::Font (familiaDoItalico, estiloDoItalico, altura);
+    }
+
+    // DejaVu Sans without its extra faces has no slanted one, and asking for
+    // "Italic" draws the upright face: the embedded oblique stands in.
     if (tipoObliquo != nullptr)
         return juce::Font (tipoObliquo).withHeight (altura);
 
     return juce::Font (altura, juce::Font::italic);
+}
+
+juce::String VisualStompara::estiloItalico (const juce::StringArray& estilos)
+{
+    for (const auto* procurado : { "Italic", "Oblique" })
+        for (const auto& estilo : estilos)
+            if (estilo.equalsIgnoreCase (procurado))
+                return estilo;
+
+    return {};
 }
 
 juce::Font VisualStompara::italicoPara (juce::Component& componente, float altura)
@@ -49,6 +91,18 @@ juce::Font VisualStompara::italicoPara (juce::Component& componente, float altur
         return visual->italico (altura);
 
     return juce::Font (altura, juce::Font::italic);
+}
+
+void VisualStompara::mostrarMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& opcoes,
+                                  std::function<void (int)> resposta)
+{
+    // Held weakly by the menu: a look and feel that goes first leaves the
+    // menu on the default one, never dangling. Submenus take their parent
+    // window's.
+    if (auto* alvo = opcoes.getTargetComponent())
+        menu.setLookAndFeel (&alvo->getLookAndFeel());
+
+    menu.showMenuAsync (opcoes, std::move (resposta));
 }
 
 void VisualStompara::drawButtonBackground (juce::Graphics& g, juce::Button& botao, const juce::Colour&,

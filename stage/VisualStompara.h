@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
@@ -34,6 +35,10 @@ public:
         embedded title typefaces. */
     VisualStompara();
 
+    /** A menu window still open with this look and feel (the editor closed
+        while one of its menus was up) goes back to the default one. */
+    ~VisualStompara() override;
+
     /** Text buttons: a vertical gradient body and a 1 px outline, amber on hover.
         The colour argument is ignored. */
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& corFundo,
@@ -51,13 +56,26 @@ public:
     juce::Font fonte (const juce::String& familia, const juce::String& estilo, float altura) const;
 
     /** The default typeface's italic at this height in pixels, as the stage's
-        italic texts use it: the embedded DejaVu Sans Oblique, the slanted face
-        of the default sans, whose metrics match the upright face's. */
-    juce::Font italico (float altura) const;
+        italic texts use it: the slanted face ("Italic" or "Oblique") of the
+        family this look and feel draws plain text in, or, where that family
+        has none, the embedded DejaVu Sans Oblique. */
+    juce::Font italico (float altura);
+
+    /** Among a family's styles, its plain slanted one: "Italic", or "Oblique"
+        as DejaVu and Bitstream Vera call it, in any letter case; empty when
+        the family has neither (a bold or condensed slant does not count). */
+    static juce::String estiloItalico (const juce::StringArray& estilos);
 
     /** italico() of the look and feel that draws the component; the
         framework's italic when that is not a VisualStompara. */
     static juce::Font italicoPara (juce::Component&, float altura);
+
+    /** Shows a pop-up menu asynchronously in the colours of the look and feel
+        that draws the options' target component. A menu with no look and feel
+        of its own and no parent component takes the framework's default, not
+        the one of the component it opens from. */
+    static void mostrarMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& opcoes,
+                             std::function<void (int)> resposta);
 
     /** The embedded stand-ins (never null once constructed). */
     juce::Typeface::Ptr tipoItalico, tipoCondensadoNegrito;
@@ -66,5 +84,9 @@ public:
     juce::Typeface::Ptr tipoObliquo;
 
 private:
+    /** The default family last resolved and its slanted style (empty: none),
+        so painting does not search the installed styles every time. */
+    juce::String familiaDoItalico, estiloDoItalico;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VisualStompara)
 };

@@ -393,3 +393,72 @@ TEST (AvisoEntrada, RelatorioIgualNaoRefazNadaEOutroAtualiza)
     palco.editor->verificarEntrada();
     EXPECT_TRUE (aviso.isVisible());
 }
+
+TEST (AvisoEntrada, MotivoDeVariasLinhasFicaNumaLinha)
+{
+    struct Caso { const char* erro; const char* motivo; };
+    const Caso casos[] = {
+        { "Can't open the audio device!\n\nThis may be because another application is using it.",
+          "Can't open the audio device! This may be because another application is using it." },
+        { "Can't open the audio device!\r\n\r\nThis may be because another application is using it.\r\n",
+          "Can't open the audio device! This may be because another application is using it." },
+        { "\n  Error opening device:\n\tbusy  \n", "Error opening device: busy" },
+    };
+
+    for (const auto& c : casos)
+    {
+        SCOPED_TRACE (c.erro);
+        PalcoComDispositivos palco;
+        palco.situacao (mic, true, { mic, focusrite });
+        palco.porta->erroAoAplicar = c.erro;
+        palco.aviso().botaoPrincipal.onClick();
+
+        const auto esperado = utf8 ("Não foi possível abrir \"Focusrite USB\" (") + c.motivo
+                            + utf8 ("); a entrada continua muda.");
+        EXPECT_EQ (palco.aviso().textoSegundaLinha(), esperado);
+
+        // The once-a-second check shows the same single line.
+        palco.editor->verificarEntrada();
+        EXPECT_EQ (palco.aviso().textoSegundaLinha(), esperado);
+        EXPECT_FALSE (palco.aviso().textoSegundaLinha().containsAnyOf ("\r\n\t"));
+    }
+}
+
+TEST (AvisoEntrada, FalhaSaiQuandoOutraEntradaAbre)
+{
+    const juce::String outroMic ("Built-in Microphone");
+
+    // What the player opened through "Ajustes de áudio..." after a failed switch.
+    struct Caso { const char* nome; juce::String entrada; bool muda; const char* texto; };
+    const Caso casos[] = {
+        { "outro microfone embutido", outroMic, true,
+          "A entrada é \"Built-in Microphone\" e o app a deixa muda para não microfonar." },
+        { "o mesmo microfone de novo", mic, true,
+          "A entrada é \"MacBook Pro Microphone\" e o app a deixa muda para não microfonar." },
+        { "a interface, muda", focusrite, true,
+          "A entrada é \"Focusrite USB\", mas o app está com ela muda (proteção contra microfonia)." },
+    };
+
+    for (const auto& c : casos)
+    {
+        SCOPED_TRACE (c.nome);
+        PalcoComDispositivos palco;
+        palco.situacao (mic, true, { mic, outroMic, focusrite });
+        palco.porta->erroAoAplicar = "Can't open the audio device!";
+        palco.aviso().botaoPrincipal.onClick();   // "Usar Focusrite USB", which fails
+        ASSERT_TRUE (palco.aviso().textoSegundaLinha().startsWith (utf8 ("Não foi possível abrir")));
+
+        palco.aviso().botaoAjustes.onClick();
+        EXPECT_EQ (palco.porta->ajustesMostrados, 1);
+        palco.porta->erroAoAplicar.clear();
+        palco.situacao (c.entrada, c.muda, { mic, outroMic, focusrite });
+
+        EXPECT_TRUE (palco.aviso().isVisible());
+        EXPECT_EQ (palco.aviso().textoSegundaLinha(), utf8 (c.texto));
+
+        // Gone for good: back to no input open, the old failure does not return.
+        palco.situacao ({}, true, { mic, outroMic, focusrite });
+        EXPECT_EQ (palco.aviso().textoSegundaLinha(),
+                   utf8 ("A entrada é \"nenhuma\" e o app a deixa muda para não microfonar."));
+    }
+}

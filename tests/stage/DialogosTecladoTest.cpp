@@ -62,6 +62,29 @@ namespace
             return barra.dialogo.get();
         }
 
+        /** The window's own focus going (another window, a menu) and coming
+            back, as the window's peer reports them. */
+        void perderFoco()  { if (auto* par = janela->getPeer()) par->handleFocusLoss(); }
+        void ganharFoco()  { if (auto* par = janela->getPeer()) par->handleFocusGain(); }
+
+        /** Opens the preset menu and picks "Salvar como..." with the arrow
+            keys and Return, as a player does; the window loses its focus
+            while the menu is up. Waits for the name dialog to be modal. */
+        juce::AlertWindow* abrirSalvarComoPeloMenu()
+        {
+            auto& barra = editor->barraPresets;
+            barra.mostrarMenu();
+            perderFoco();
+
+            // One preset listed, then "Board vazio" and "Salvar como...".
+            for (int i = 0; i < 3; ++i)
+                tecla (juce::KeyPress (juce::KeyPress::downKey));
+
+            tecla (juce::KeyPress (juce::KeyPress::returnKey));
+            AmbienteTeste::esperarAte ([&] { return barra.dialogo != nullptr && barra.dialogo->isCurrentlyModal (false); }, 10000);
+            return barra.dialogo.get();
+        }
+
         void esperarFechar()
         {
             AmbienteTeste::esperarAte ([this] { return editor->barraPresets.dialogo == nullptr; }, 10000);
@@ -142,4 +165,88 @@ TEST (DialogosTeclado, TelaCheiaNaoMudaSobUmDialogoModal)
 
     // The window's delayed refits run before the window goes.
     AmbienteTeste::bombearMensagens (500);
+}
+
+TEST (DialogosTeclado, NomeFicaNoCampoPorTodaRotaEFocoDaJanela)
+{
+    if (! palco::temTela())
+        GTEST_SKIP() << "modal dialogs need a display";
+
+    // perdeAntes: the window's focus goes before the dialog opens (the menu
+    // takes it) and comes back once the dialog is up; oscila: it goes and
+    // comes back again while the dialog is up; semEsperar: the keys come
+    // before the framework has told anyone where the focus went.
+    struct Caso { const char* nome; bool peloMenu, perdeAntes, oscila, semEsperar; };
+    const Caso casos[] = {
+        { "Salvar", false, false, false, false },
+        { "Salvar, a janela perde e ganha o foco", false, false, true, false },
+        { "Salvar, o foco volta depois de abrir", false, true, false, false },
+        { "Salvar, o foco volta e ja digita", false, true, false, true },
+        { "menu", true, true, false, false },
+        { "menu, ja digita", true, true, false, true },
+        { "menu, a janela perde e ganha o foco de novo", true, true, true, false },
+    };
+
+    for (const auto& c : casos)
+    {
+        SCOPED_TRACE (c.nome);
+        Palco palco;
+        auto& p = *palco.processador;
+        const auto antigo = presets::escrever ("Palco de sexta.corvset", "antigo");
+        p.nomePreset = "Palco de sexta";
+
+        // Where a click left the focus before the dialog: on the bar's button.
+        auto& barra = palco.editor->barraPresets;
+        barra.botaoSalvar.grabKeyboardFocus();
+        ASSERT_TRUE (barra.botaoSalvar.hasKeyboardFocus (false));
+
+        juce::AlertWindow* d = nullptr;
+
+        if (c.peloMenu)
+        {
+            d = palco.abrirSalvarComoPeloMenu();
+        }
+        else
+        {
+            if (c.perdeAntes)
+                palco.perderFoco();
+
+            d = palco.abrirSalvar();
+        }
+
+        ASSERT_NE (d, nullptr);
+        auto* campo = d->getTextEditor ("nome");
+        ASSERT_NE (campo, nullptr);
+        EXPECT_EQ (campo->getText(), juce::String ("Palco de sexta"));
+
+        if (c.perdeAntes)
+            palco.ganharFoco();
+
+        if (c.oscila)
+        {
+            if (! c.semEsperar)
+                AmbienteTeste::bombearMensagens (30);
+
+            palco.perderFoco();
+            palco.ganharFoco();
+        }
+
+        if (! c.semEsperar)
+        {
+            AmbienteTeste::bombearMensagens (50);
+            EXPECT_TRUE (campo->hasKeyboardFocus (false));
+        }
+
+        palco.digitar ("Ensaio");
+        EXPECT_EQ (campo->getText(), juce::String ("Ensaio"));
+        EXPECT_TRUE (campo->hasKeyboardFocus (false));
+        EXPECT_TRUE (palco.tecla (retorno));
+        palco.esperarFechar();
+
+        EXPECT_EQ (p.nomePreset, juce::String ("Ensaio"));
+        EXPECT_TRUE (CorvanaProcessor::arquivoPreset ("Ensaio").existsAsFile());
+        EXPECT_TRUE (antigo.loadFileAsString().contains ("marca=\"antigo\"")) << "the current preset was overwritten";
+
+        CorvanaProcessor::pastaPresets().deleteRecursively();
+    }
 }

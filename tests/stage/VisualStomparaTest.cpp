@@ -178,3 +178,73 @@ TEST (BotaoTelaCheia, LigadoFicaAmbarMesmoComMouseEmCima)
     const auto apagado = corDoIcone (false, false);
     EXPECT_GT (apagado.getBlue(), 120) << "windowed is the light text colour";
 }
+
+TEST (VisualStompara, ItalicoNaFamiliaPadraoOuNoObliquoEmbutido)
+{
+    // The default sans is the platform's pick (Verdana on Windows; on Linux
+    // the first installed of Verdana, Bitstream Vera Sans, Luxi Sans,
+    // Liberation Sans, DejaVu Sans); a look and feel may name another. Each
+    // family below stands for a default, when this machine has it.
+    const auto instaladas = juce::Font::findAllTypefaceNames();
+    int comItalico = 0, semItalico = 0;
+
+    // Open Sans (italic) and DejaVu Math TeX Gyre (upright only) come with the
+    // packages the build installs; the others where the machine has them.
+    for (const juce::String familia : { "", "DejaVu Sans", "Open Sans", "Nimbus Sans", "Liberation Sans",
+                                        "Verdana", "DejaVu Math TeX Gyre", "Droid Sans Fallback" })
+    {
+        SCOPED_TRACE (familia.isEmpty() ? juce::String ("padrao da plataforma") : familia);
+
+        if (familia.isNotEmpty() && ! instaladas.contains (familia))
+            continue;
+
+        VisualStompara visual;
+        if (familia.isNotEmpty())
+            visual.setDefaultSansSerifTypefaceName (familia);
+
+        // What every upright stage text of this look and feel is drawn in.
+        const auto padrao = visual.getTypefaceForFont (juce::Font (13.5f));
+        ASSERT_NE (padrao, nullptr);
+        const auto estilos = juce::Font::findAllTypefaceStyles (padrao->getName());
+        const auto proprio = VisualStompara::estiloItalico (estilos);
+
+        const auto italico = visual.italico (13.5f);
+        EXPECT_FLOAT_EQ (italico.getHeight(), 13.5f);
+
+        if (proprio.isNotEmpty())
+        {
+            ++comItalico;
+            EXPECT_EQ (italico.getTypefaceName(), padrao->getName());
+            EXPECT_EQ (italico.getTypefaceStyle(), proprio);
+            EXPECT_EQ (visual.getTypefaceForFont (italico)->getName(), padrao->getName());
+        }
+        else
+        {
+            ++semItalico;
+            EXPECT_EQ (italico.getTypefacePtr().get(), visual.tipoObliquo.get()) << estilos.joinIntoString (", ");
+        }
+    }
+
+    // Both sides are seen: a family with its own italic and one without.
+    EXPECT_GT (comItalico, 1);
+    EXPECT_GT (semItalico, 0);
+}
+
+TEST (VisualStompara, EstiloItalicoDeUmaFamilia)
+{
+    struct Caso { juce::StringArray estilos; const char* esperado; };
+    const Caso casos[] = {
+        { { "Regular", "Bold", "Italic", "Bold Italic" }, "Italic" },
+        { { "Book", "Bold", "Oblique", "Bold Oblique", "Condensed Oblique" }, "Oblique" },
+        { { "Regular", "italic" }, "italic" },
+        { { "Book", "Bold", "Bold Oblique", "Condensed Oblique" }, "" },
+        { { "Regular", "Bold" }, "" },
+        { {}, "" },
+    };
+
+    for (const auto& c : casos)
+    {
+        SCOPED_TRACE (c.estilos.joinIntoString (", "));
+        EXPECT_EQ (VisualStompara::estiloItalico (c.estilos), juce::String (c.esperado));
+    }
+}
