@@ -485,3 +485,58 @@ TEST (CatalogoFotos, FotoLidaComoOFrameworkALe)
         EXPECT_EQ (CatalogoPedais::corMediaDaFoto (nossa), CatalogoPedais::corMediaDaFoto (doFramework));
     }
 }
+
+TEST (CatalogoFotos, FotoCortadaGuardaOQueChegou)
+{
+    // A photo file cut short (a copy that stopped halfway) keeps its size and
+    // the rows it holds, as the libraries show such a file; PNG, whose
+    // library refuses it, gives nothing.
+    juce::MemoryOutputStream jpeg;
+    juce::JPEGImageFormat formato;
+    ASSERT_TRUE (formato.writeImageToStream (fotoComRuido (juce::Colours::orange, 64, 96), jpeg));
+
+    auto arquivo = [] (const char* nome)
+    {
+        juce::MemoryBlock dados;
+        EXPECT_TRUE (juce::File (CORVANA_PASTA_DADOS_TESTES).getChildFile ("fotos").getChildFile (nome).loadFileAsData (dados));
+        return dados;
+    };
+
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat formatoPng;
+    ASSERT_TRUE (formatoPng.writeImageToStream (fotoComRuido (juce::Colours::orange, 64, 96), png));
+
+    const struct { const char* nome; juce::MemoryBlock dados; int linhasInteiras; } casos[] =
+    {
+        { "pedal.jpg", jpeg.getMemoryBlock(), 8 },
+        { "progressiva.jpg", arquivo ("progressiva.jpg"), 0 },
+        { "transparente.gif", arquivo ("transparente.gif"), 1 },
+        { "entrelacada.gif", arquivo ("entrelacada.gif"), 1 },
+        { "pedal.png", png.getMemoryBlock(), -1 },
+    };
+
+    for (auto& caso : casos)
+    {
+        SCOPED_TRACE (caso.nome);
+        const auto inteira = LeitorFoto::decodificar (caso.dados.getData(), caso.dados.getSize());
+        const auto cortada = LeitorFoto::decodificar (caso.dados.getData(), caso.dados.getSize() * 6 / 10);
+        ASSERT_TRUE (inteira.isValid());
+
+        if (caso.linhasInteiras < 0)
+        {
+            EXPECT_FALSE (cortada.isValid());
+            continue;
+        }
+
+        ASSERT_TRUE (cortada.isValid());
+        EXPECT_EQ (cortada.getBounds(), inteira.getBounds());
+        EXPECT_EQ (cortada.getFormat(), inteira.getFormat());
+        int diferentes = 0;
+
+        for (int y = 0; y < caso.linhasInteiras; ++y)
+            for (int x = 0; x < inteira.getWidth(); ++x)
+                diferentes += cortada.getPixelAt (x, y) == inteira.getPixelAt (x, y) ? 0 : 1;
+
+        EXPECT_EQ (diferentes, 0);
+    }
+}
