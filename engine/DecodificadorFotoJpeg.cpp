@@ -18,14 +18,26 @@ namespace
         jpeg_decompress_struct info;
         jpeg_error_mgr erro;
         jpeg_source_mgr fonte;
+        jpeg_progress_mgr progresso;
         std::jmp_buf salto;
     };
+
+    /** Scans read at most. Each scan of a progressive JPEG makes the library
+        go over the whole image again, and a scan takes a few bytes: a small
+        file could keep a decoding thread for an hour. Encoders write about ten. */
+    constexpr int varredurasMaximas = 100;
 
     // The framework's handler returns from error_exit, and the library then
     // goes on with the state it has just found broken: this one never returns.
     void sairComErro (j_common_ptr info)
     {
         std::longjmp (reinterpret_cast<LeituraJpeg*> (info->client_data)->salto, 1);
+    }
+
+    void contarVarreduras (j_common_ptr info)
+    {
+        if (reinterpret_cast<j_decompress_ptr> (info)->input_scan_number > varredurasMaximas)
+            sairComErro (info);
     }
 
     void silencio (j_common_ptr) {}
@@ -82,6 +94,8 @@ namespace
         l.fonte.next_input_byte = static_cast<const JOCTET*> (dados);
         l.fonte.bytes_in_buffer = tamanho;
         l.info.src = &l.fonte;
+        l.progresso.progress_monitor = contarVarreduras;
+        l.info.progress = &l.progresso;
 
         jpeg_read_header (&l.info, TRUE);
         jpeg_calc_output_dimensions (&l.info);

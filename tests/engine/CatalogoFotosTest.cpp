@@ -49,6 +49,37 @@ namespace
         return dados;
     }
 
+    /** The progressive JPEG of the test data with its last scan repeated until
+        it has numero scans: every scan makes the library go over the whole
+        image again, so a few bytes each keep a decoding thread for as long as
+        the file is long. */
+    juce::MemoryBlock jpegComVarreduras (int numero)
+    {
+        juce::MemoryBlock dados;
+        EXPECT_TRUE (juce::File (CORVANA_PASTA_DADOS_TESTES).getChildFile ("fotos/progressiva.jpg").loadFileAsData (dados));
+        auto* d = static_cast<const juce::uint8*> (dados.getData());
+        size_t ultima = 0;
+        int varreduras = 0;
+
+        for (size_t i = 0; i + 1 < dados.getSize(); ++i)
+            if (d[i] == 0xff && d[i + 1] == 0xda)
+            {
+                ultima = i;
+                ++varreduras;
+            }
+
+        const juce::MemoryBlock varredura (d + ultima, dados.getSize() - 2 - ultima);
+        juce::MemoryOutputStream s;
+        s.write (d, dados.getSize() - 2);
+
+        for (int i = varreduras; i < numero; ++i)
+            s << varredura;
+
+        s.writeByte ((char) 0xff);
+        s.writeByte ((char) 0xd9);
+        return s.getMemoryBlock();
+    }
+
     /** A 16 x 16 GIF of four colours whose image data is the minimum code size
         and then these codes (each as wide as the decoder reads it at that
         point, low bits first), in one sub-block. */
@@ -288,6 +319,7 @@ TEST (CatalogoFotos, FotoQuebradaOuGrandeDemaisFicaSemFoto)
         { "jpeg-quebrado", jpegQuebrado(), true },
         { "gif-codigo-largo", gifCodigoLargo, true },
         { "gif-ciclo", gifCiclo, true },
+        { "jpeg-varreduras-demais", jpegComVarreduras (5000), true },
     };
 
     for (auto& caso : casos)
