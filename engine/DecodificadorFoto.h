@@ -16,7 +16,8 @@
 
     - A file whose structure is broken, whose dimensions are not accepted by
       LeitorFoto::dimensoesAceitas, or whose data the library rejects gives an
-      invalid image.
+      invalid image; so does a JPEG of more than 100 scans (each one is another
+      pass over the whole image).
     - A JPEG cut short keeps the rows it holds and the rest is filled as the
       library fills it (mid grey); a GIF cut short keeps the pixels it holds and
       the rest is transparent (black when the GIF has no transparent colour).
