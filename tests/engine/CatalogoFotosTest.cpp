@@ -303,10 +303,10 @@ TEST (CatalogoFotos, FotoQuebradaOuGrandeDemaisFicaSemFoto)
     const juce::uint8 enorme[] = { 0, 0, 0x27, 0x10, 0, 0, 0, 10 };     // 10000 x 10
     absurdo.copyFrom (enorme, 16, sizeof (enorme));
 
-    // Two GIFs with sound headers and impossible image data (a clear code of a
-    // 2-bit palette, then codes): a minimum code size past the 12 bits a GIF's
-    // codes can have, and codes that name entries not made yet, so that two
-    // entries end up each other's prefix.
+    // Two GIFs with sound headers and impossible image data: a minimum code
+    // size of 24 bits, past the 12 a GIF's codes can have, and (after a clear
+    // code) codes that name entries not made yet, so that two entries end up
+    // each other's prefix.
     const auto gifCodigoLargo = gifComCodigos (24, { { 1 << 24, 25 }, { 0, 25 } });
     const auto gifCiclo = gifComCodigos (2, { { 4, 3 }, { 0, 3 }, { 0, 3 }, { 0, 3 }, { 10, 4 }, { 9, 4 }, { 0, 4 }, { 9, 4 }, { 5, 4 } });
 
