@@ -1,11 +1,10 @@
 #include "LeitorFoto.h"
+#include "DecodificadorFoto.h"
 #include "LeituraLimitada.h"
 
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <vector>
-#include <png.h>
 
 #if ! JUCE_WINDOWS
  #include <climits>
@@ -141,105 +140,6 @@ namespace
 
 namespace
 {
-    /** Decodes a PNG as the framework's loader does (the same pixel formats and
-        values), but with the library's errors caught: the framework's own error
-        handler jumps into a frame that has already returned, so a PNG whose
-        header is sound and whose data is broken brings the process down. Writes
-        the rows straight into the image. An invalid image on any error. */
-    juce::Image decodificarPng (const void* dados, size_t tamanho)
-    {
-        struct Leitura { const juce::uint8* d; size_t n, pos; } leitura { static_cast<const juce::uint8*> (dados), tamanho, 0 };
-
-        png_structp png = png_create_read_struct (PNG_LIBPNG_VER_STRING, nullptr,
-                                                  [] (png_structp p, png_const_charp) { png_longjmp (p, 1); },
-                                                  [] (png_structp, png_const_charp) {});
-
-        if (png == nullptr)
-            return {};
-
-        png_infop info = png_create_info_struct (png);
-        juce::Image imagem;
-        std::vector<png_bytep> linhas;
-
-        if (info == nullptr || setjmp (png_jmpbuf (png)) != 0)
-        {
-            png_destroy_read_struct (&png, info != nullptr ? &info : nullptr, nullptr);
-            return {};
-        }
-
-        png_set_read_fn (png, &leitura, [] (png_structp p, png_bytep destino, png_size_t n)
-        {
-            auto& l = *static_cast<Leitura*> (png_get_io_ptr (p));
-
-            if (n > l.n - l.pos)
-                png_error (p, "curto");
-
-            std::memcpy (destino, l.d + l.pos, n);
-            l.pos += n;
-        });
-
-        png_read_info (png, info);
-        png_uint_32 largura = 0, altura = 0;
-        int bits = 0, tipo = 0;
-        png_get_IHDR (png, info, &largura, &altura, &bits, &tipo, nullptr, nullptr, nullptr);
-
-        if (! LeitorFoto::dimensoesAceitas ((int) juce::jmin (largura, (png_uint_32) INT_MAX),
-                                            (int) juce::jmin (altura, (png_uint_32) INT_MAX)))
-            png_error (png, "dimensoes");
-
-        png_bytep alfaTrns = nullptr;
-        int numeroTrns = 0;
-        png_color_16p corTrns = nullptr;
-        png_get_tRNS (png, info, &alfaTrns, &numeroTrns, &corTrns);
-        const bool comAlfa = (tipo & PNG_COLOR_MASK_ALPHA) != 0 || numeroTrns != 0;
-
-        if (bits == 16)
-            png_set_strip_16 (png);
-
-        if (tipo == PNG_COLOR_TYPE_PALETTE || bits < 8 || png_get_valid (png, info, PNG_INFO_tRNS))
-            png_set_expand (png);
-
-        if (tipo == PNG_COLOR_TYPE_GRAY || tipo == PNG_COLOR_TYPE_GRAY_ALPHA)
-            png_set_gray_to_rgb (png);
-
-        // The image's own byte order: blue, green, red (and alpha) on every
-        // platform this builds for; no alpha filler for an opaque image.
-        png_set_bgr (png);
-
-        if (comAlfa)
-            png_set_add_alpha (png, 0xff, PNG_FILLER_AFTER);
-        else
-            png_set_strip_alpha (png);
-
-        png_set_interlace_handling (png);
-        png_read_update_info (png, info);
-
-        imagem = juce::Image (comAlfa ? juce::Image::ARGB : juce::Image::RGB, (int) largura, (int) altura, false);
-        const juce::Image::BitmapData pixels (imagem, juce::Image::BitmapData::writeOnly);
-
-        if (png_get_rowbytes (png, info) != (size_t) pixels.pixelStride * largura)
-            png_error (png, "formato");
-
-        linhas.resize (altura);
-
-        for (png_uint_32 y = 0; y < altura; ++y)
-            linhas[y] = pixels.getLinePointer ((int) y);
-
-        png_read_image (png, linhas.data());
-        png_destroy_read_struct (&png, &info, nullptr);
-
-        if (comAlfa)
-            for (int y = 0; y < (int) altura; ++y)
-            {
-                auto* p = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
-
-                for (png_uint_32 x = 0; x < largura; ++x)
-                    p[x].premultiply();
-            }
-
-        return imagem;
-    }
-
     /** The image at half its width and height (rounded down), each pixel the
         mean of a block of four (premultiplied, as the framework keeps them). */
     juce::Image metade (const juce::Image& origem)
@@ -403,13 +303,24 @@ juce::Image LeitorFoto::carregarArquivo (const juce::File& arquivo)
     if (LeituraLimitada::lerBytes (arquivo, tamanhoMaximo, dados) != LeituraLimitada::Resultado::lido)
         return {};
 
+    return decodificar (dados.getData(), dados.getSize());
+}
+
+juce::Image LeitorFoto::decodificar (const void* dados, size_t tamanho)
+{
     int largura = 0, altura = 0;
 
-    if (! dimensoes (dados.getData(), dados.getSize(), largura, altura) || ! dimensoesAceitas (largura, altura))
+    if (! dimensoes (dados, tamanho, largura, altura) || ! dimensoesAceitas (largura, altura))
         return {};
 
-    if (std::memcmp (dados.getData(), "\x89PNG", 4) == 0)
-        return decodificarPng (dados.getData(), dados.getSize());
+    // dimensoes has told the three formats apart by their signatures.
+    auto* d = static_cast<const juce::uint8*> (dados);
 
-    return juce::ImageFileFormat::loadFrom (dados.getData(), dados.getSize());
+    if (d[0] == 0x89)
+        return DecodificadorFoto::png (dados, tamanho);
+
+    if (d[0] == 'G')
+        return DecodificadorFoto::gif (dados, tamanho);
+
+    return DecodificadorFoto::jpeg (dados, tamanho);
 }

@@ -32,12 +32,17 @@ struct LeitorFoto
     static bool dimensoes (const void* dados, size_t tamanho, int& largura, int& altura);
 
     /** The decoded photo, or an invalid image when the name is refused, the file
-        is missing, not a regular file, too large, of absurd dimensions or not an
-        image the framework decodes. */
+        is missing, not a regular file, too large, of absurd dimensions or does
+        not decode. */
     static juce::Image carregar (const juce::File& pasta, const juce::String& nome);
 
     /** Like carregar, for a file resolver has already accepted. */
     static juce::Image carregarArquivo (const juce::File& arquivo);
+
+    /** A photo file's bytes decoded (what carregarArquivo does once the file is
+        read): an invalid image when they are not a PNG, JPEG or GIF of accepted
+        dimensions, or when decoding them fails (DecodificadorFoto). */
+    static juce::Image decodificar (const void* dados, size_t tamanho);
 
     /** Whether a photo of these dimensions is decoded at all. */
     static bool dimensoesAceitas (int largura, int altura);

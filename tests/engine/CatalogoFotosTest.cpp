@@ -34,6 +34,84 @@ namespace
         return pacote;
     }
 
+    /** A 320 x 240 JPEG as the framework writes it, with a comment marker written
+        over its tables: the header still gives sound dimensions, and the library
+        meets the damage only while decoding. */
+    juce::MemoryBlock jpegQuebrado()
+    {
+        juce::MemoryOutputStream jpeg;
+        juce::JPEGImageFormat formato;
+        formato.setQuality (0.8f);
+        EXPECT_TRUE (formato.writeImageToStream (fotoComRuido (juce::Colours::orange, 320, 240), jpeg));
+        juce::MemoryBlock dados (jpeg.getData(), jpeg.getDataSize());
+        static_cast<juce::uint8*> (dados.getData())[186] = 0xff;
+        static_cast<juce::uint8*> (dados.getData())[187] = 0xfe;
+        return dados;
+    }
+
+    /** The progressive JPEG of the test data with its last scan repeated until
+        it has numero scans: every scan makes the library go over the whole
+        image again, so a few bytes each keep a decoding thread for as long as
+        the file is long. */
+    juce::MemoryBlock jpegComVarreduras (int numero)
+    {
+        juce::MemoryBlock dados;
+        EXPECT_TRUE (juce::File (CORVANA_PASTA_DADOS_TESTES).getChildFile ("fotos/progressiva.jpg").loadFileAsData (dados));
+        auto* d = static_cast<const juce::uint8*> (dados.getData());
+        size_t ultima = 0;
+        int varreduras = 0;
+
+        for (size_t i = 0; i + 1 < dados.getSize(); ++i)
+            if (d[i] == 0xff && d[i + 1] == 0xda)
+            {
+                ultima = i;
+                ++varreduras;
+            }
+
+        const juce::MemoryBlock varredura (d + ultima, dados.getSize() - 2 - ultima);
+        juce::MemoryOutputStream s;
+        s.write (d, dados.getSize() - 2);
+
+        for (int i = varreduras; i < numero; ++i)
+            s << varredura;
+
+        s.writeByte ((char) 0xff);
+        s.writeByte ((char) 0xd9);
+        return s.getMemoryBlock();
+    }
+
+    /** A 16 x 16 GIF of four colours whose image data is the minimum code size
+        and then these codes (each as wide as the decoder reads it at that
+        point, low bits first), in one sub-block. */
+    juce::MemoryBlock gifComCodigos (int tamanhoMinimo, std::initializer_list<std::pair<int, int>> codigosELarguras)
+    {
+        juce::MemoryOutputStream s;
+        const juce::uint8 cabecalho[] = { 'G', 'I', 'F', '8', '9', 'a', 16, 0, 16, 0, 0x81, 0, 0,
+                                          0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
+                                          0x2c, 0, 0, 0, 0, 16, 0, 16, 0, 0 };
+        s.write (cabecalho, sizeof (cabecalho));
+        s.writeByte ((char) tamanhoMinimo);
+
+        juce::MemoryBlock bits;
+        int posicao = 0;
+
+        for (auto [codigo, largura] : codigosELarguras)
+            for (int b = 0; b < largura; ++b, ++posicao)
+            {
+                if ((size_t) (posicao / 8) >= bits.getSize())
+                    bits.append ("\0", 1);
+
+                if ((codigo >> b) & 1)
+                    static_cast<juce::uint8*> (bits.getData())[posicao / 8] |= (juce::uint8) (1 << (posicao % 8));
+            }
+
+        s.writeByte ((char) bits.getSize());
+        s.write (bits.getData(), bits.getSize());
+        s.writeByte (0);
+        s.writeByte (0x3b);
+        return s.getMemoryBlock();
+    }
+
     /** Counts the photo notices a processor gives. */
     struct Ouvinte : CorvanaProcessor::Ouvinte
     {
@@ -225,11 +303,23 @@ TEST (CatalogoFotos, FotoQuebradaOuGrandeDemaisFicaSemFoto)
     const juce::uint8 enorme[] = { 0, 0, 0x27, 0x10, 0, 0, 0, 10 };     // 10000 x 10
     absurdo.copyFrom (enorme, 16, sizeof (enorme));
 
+    // Two GIFs with sound headers and impossible image data: a minimum code
+    // size of 24 bits, past the 12 a GIF's codes can have, and (after a clear
+    // code) codes that name entries not made yet, so that two entries end up
+    // each other's prefix.
+    const auto gifCodigoLargo = gifComCodigos (24, { { 1 << 24, 25 }, { 0, 25 } });
+    const auto gifCiclo = gifComCodigos (2, { { 4, 3 }, { 0, 3 }, { 0, 3 }, { 0, 3 }, { 10, 4 }, { 9, 4 }, { 0, 4 }, { 9, 4 }, { 5, 4 } });
+
+    // The reader goes by what the file holds, whatever its name says.
     const struct { const char* id; juce::MemoryBlock dados; bool pendente; } casos[] =
     {
         { "quebrada", quebrado, true },
         { "absurda", absurdo, false },
         { "texto", juce::MemoryBlock ("nao e foto", 10), false },
+        { "jpeg-quebrado", jpegQuebrado(), true },
+        { "gif-codigo-largo", gifCodigoLargo, true },
+        { "gif-ciclo", gifCiclo, true },
+        { "jpeg-varreduras-demais", jpegComVarreduras (5000), true },
     };
 
     for (auto& caso : casos)
@@ -347,11 +437,11 @@ TEST (CatalogoFotos, DestruirOCatalogoEnquantoAsFotosChegam)
     }
 }
 
-TEST (CatalogoFotos, PngLidoComoOFrameworkOLe)
+TEST (CatalogoFotos, FotoLidaComoOFrameworkALe)
 {
-    // The photo reader's own PNG decoding gives the framework's pixels (so the
-    // mean colour of a photo is what it was), and a broken PNG gives nothing
-    // instead of bringing the process down.
+    // The photo reader's own decoders give the framework's pixels (so the mean
+    // colour of a photo is what it was), and what the framework cannot decode
+    // (a CMYK JPEG) they do not decode either.
     juce::Image translucida (juce::Image::ARGB, 61, 47, true);
     juce::Random aleatorio (11);
 
@@ -359,11 +449,44 @@ TEST (CatalogoFotos, PngLidoComoOFrameworkOLe)
         for (int x = 0; x < translucida.getWidth(); ++x)
             translucida.setPixelAt (x, y, juce::Colour ((juce::uint32) aleatorio.nextInt()));
 
-    const struct { const char* nome; juce::Image imagem; } casos[] =
+    auto escrever = [] (juce::ImageFileFormat&& formato, const juce::Image& imagem)
     {
-        { "translucida", translucida },
-        { "opaca", translucida.convertedToFormat (juce::Image::RGB) },
-        { "pedal", fotoComRuido (juce::Colours::teal, 90, 140) },
+        juce::MemoryOutputStream s;
+        EXPECT_TRUE (formato.writeImageToStream (imagem, s));
+        return s.getMemoryBlock();
+    };
+
+    auto jpeg = [&] (const juce::Image& imagem, float qualidade)
+    {
+        juce::JPEGImageFormat formato;
+        formato.setQuality (qualidade);
+        return escrever (std::move (formato), imagem);
+    };
+
+    // Files the framework cannot write: made with another encoder.
+    auto arquivo = [] (const char* nome)
+    {
+        juce::MemoryBlock dados;
+        EXPECT_TRUE (juce::File (CORVANA_PASTA_DADOS_TESTES).getChildFile ("fotos").getChildFile (nome).loadFileAsData (dados));
+        return dados;
+    };
+
+    const struct { const char* nome; juce::MemoryBlock dados; bool decodifica; } casos[] =
+    {
+        { "translucida.png", escrever (juce::PNGImageFormat(), translucida), true },
+        { "opaca.png", escrever (juce::PNGImageFormat(), translucida.convertedToFormat (juce::Image::RGB)), true },
+        { "pedal.png", escrever (juce::PNGImageFormat(), fotoComRuido (juce::Colours::teal, 90, 140)), true },
+        { "translucida.jpg", jpeg (translucida, 0.8f), true },
+        { "pedal.jpg", jpeg (fotoComRuido (juce::Colours::orange, 320, 240), 0.8f), true },
+        { "pedal-qualidade-maxima.jpg", jpeg (fotoComRuido (juce::Colours::teal, 33, 17), 1.0f), true },
+        { "progressiva.jpg", arquivo ("progressiva.jpg"), true },
+        { "cinza.jpg", arquivo ("cinza.jpg"), true },
+        { "amostragem-1x1.jpg", arquivo ("amostragem-1x1.jpg"), true },
+        { "cmyk.jpg", arquivo ("cmyk.jpg"), false },
+        { "entrelacada.gif", arquivo ("entrelacada.gif"), true },
+        { "transparente.gif", arquivo ("transparente.gif"), true },
+        { "animada.gif", arquivo ("animada.gif"), true },
+        { "paleta-local.gif", arquivo ("paleta-local.gif"), true },
     };
 
     const auto pasta = AmbienteTeste::casa().getChildFile ("fotos");
@@ -372,14 +495,16 @@ TEST (CatalogoFotos, PngLidoComoOFrameworkOLe)
     for (auto& caso : casos)
     {
         SCOPED_TRACE (caso.nome);
-        const auto arquivo = pasta.getChildFile (juce::String (caso.nome) + ".png");
-        ASSERT_TRUE (FotoPedal::salvarPng (caso.imagem, arquivo));
-        juce::MemoryBlock dados;
-        ASSERT_TRUE (arquivo.loadFileAsData (dados));
+        const auto foto = pasta.getChildFile (caso.nome);
+        ASSERT_TRUE (foto.replaceWithData (caso.dados.getData(), caso.dados.getSize()));
+        const auto nossa = LeitorFoto::carregarArquivo (foto);
+        const auto doFramework = juce::ImageFileFormat::loadFrom (caso.dados.getData(), caso.dados.getSize());
+        ASSERT_EQ (doFramework.isValid(), caso.decodifica);
+        ASSERT_EQ (nossa.isValid(), caso.decodifica);
 
-        const auto nossa = LeitorFoto::carregarArquivo (arquivo);
-        const auto doFramework = juce::ImageFileFormat::loadFrom (dados.getData(), dados.getSize());
-        ASSERT_TRUE (nossa.isValid());
+        if (! caso.decodifica)
+            continue;
+
         ASSERT_EQ (nossa.getFormat(), doFramework.getFormat());
         ASSERT_EQ (nossa.getBounds(), doFramework.getBounds());
         int diferentes = 0;
@@ -390,5 +515,60 @@ TEST (CatalogoFotos, PngLidoComoOFrameworkOLe)
 
         EXPECT_EQ (diferentes, 0);
         EXPECT_EQ (CatalogoPedais::corMediaDaFoto (nossa), CatalogoPedais::corMediaDaFoto (doFramework));
+    }
+}
+
+TEST (CatalogoFotos, FotoCortadaGuardaOQueChegou)
+{
+    // A photo file cut short (a copy that stopped halfway) keeps its size and
+    // the rows it holds, as the libraries show such a file; PNG, whose
+    // library refuses it, gives nothing.
+    juce::MemoryOutputStream jpeg;
+    juce::JPEGImageFormat formato;
+    ASSERT_TRUE (formato.writeImageToStream (fotoComRuido (juce::Colours::orange, 64, 96), jpeg));
+
+    auto arquivo = [] (const char* nome)
+    {
+        juce::MemoryBlock dados;
+        EXPECT_TRUE (juce::File (CORVANA_PASTA_DADOS_TESTES).getChildFile ("fotos").getChildFile (nome).loadFileAsData (dados));
+        return dados;
+    };
+
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat formatoPng;
+    ASSERT_TRUE (formatoPng.writeImageToStream (fotoComRuido (juce::Colours::orange, 64, 96), png));
+
+    const struct { const char* nome; juce::MemoryBlock dados; int linhasInteiras; } casos[] =
+    {
+        { "pedal.jpg", jpeg.getMemoryBlock(), 8 },
+        { "progressiva.jpg", arquivo ("progressiva.jpg"), 0 },
+        { "transparente.gif", arquivo ("transparente.gif"), 1 },
+        { "entrelacada.gif", arquivo ("entrelacada.gif"), 1 },
+        { "pedal.png", png.getMemoryBlock(), -1 },
+    };
+
+    for (auto& caso : casos)
+    {
+        SCOPED_TRACE (caso.nome);
+        const auto inteira = LeitorFoto::decodificar (caso.dados.getData(), caso.dados.getSize());
+        const auto cortada = LeitorFoto::decodificar (caso.dados.getData(), caso.dados.getSize() * 6 / 10);
+        ASSERT_TRUE (inteira.isValid());
+
+        if (caso.linhasInteiras < 0)
+        {
+            EXPECT_FALSE (cortada.isValid());
+            continue;
+        }
+
+        ASSERT_TRUE (cortada.isValid());
+        EXPECT_EQ (cortada.getBounds(), inteira.getBounds());
+        EXPECT_EQ (cortada.getFormat(), inteira.getFormat());
+        int diferentes = 0;
+
+        for (int y = 0; y < caso.linhasInteiras; ++y)
+            for (int x = 0; x < inteira.getWidth(); ++x)
+                diferentes += cortada.getPixelAt (x, y) == inteira.getPixelAt (x, y) ? 0 : 1;
+
+        EXPECT_EQ (diferentes, 0);
     }
 }

@@ -3,32 +3,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
+#include "AssercaoFatal.h"
 #include "engine/LeitorFicha.h"
 #include "engine/LeitorFoto.h"
 
-namespace
-{
-    /** Makes a framework assertion a crash, so that libFuzzer keeps the input. */
-    struct AssercaoFatal : juce::Logger
-    {
-        void logMessage (const juce::String& m) override
-        {
-            if (m.startsWith ("JUCE Assertion failure"))
-            {
-                std::fprintf (stderr, "%s\n", m.toRawUTF8());
-                __builtin_trap();
-            }
-        }
-    };
-}
-
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // Never destroyed: the framework still holds it while the process exits.
-    static auto* registro = new AssercaoFatal();
-    juce::Logger::setCurrentLogger (registro);
+    AssercaoFatal::instalar();
     return 0;
 }
 
