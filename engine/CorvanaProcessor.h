@@ -161,6 +161,14 @@ public:
     // unchanged move) changes nothing and notifies nobody. A slot that leaves the
     // board is out of the render list before anything else happens to it, and is
     // destroyed by descartarVaga after travaCadeia is released.
+    //
+    // While a board is being applied (aplicandoEstado: a hosted plug-in may run
+    // the message loop inside aplicarEstado, and the stage or a posted call may
+    // then edit) the chain is half built. Adding, removing, moving, setting a
+    // path and setting an amplifier are refused: they name places on the board
+    // the player saw, which the application is replacing. A library refresh
+    // waits and runs once the application has ended, and so does the discarding
+    // of a slot given to descartarVaga meanwhile.
 
     /** Message thread. Inserts the pedal with this catalogue identifier at the
         position (negative = front, beyond the end = append), on, with its
@@ -201,7 +209,8 @@ public:
         slot that has none (chain in order, then amplifier slots 0 and 1), with the
         slot's kept settings. Each new plug-in is created and prepared in a slot
         aside, never seen by the audio thread, and handed over while the slot is out
-        of the render list. Takes travaCadeia. */
+        of the render list. Takes travaCadeia. Asked for during a board
+        application, it runs when the application ends. */
     void reescanearPedais();
 
     /** Message thread, without the lock. The catalogue's pedal sheets (not the
@@ -229,7 +238,9 @@ public:
     /** Message thread, travaCadeia not held. Destroys a slot that has already left
         cadeia or amps and the render list: announces it with Ouvinte::vagaRemovida,
         deletes any editor still open on its plug-in, releases the plug-in and
-        destroys the slot. The holder is emptied; an empty holder does nothing. */
+        destroys the slot. The holder is emptied; an empty holder does nothing.
+        During a board application the slot is kept and discarded (announced, then
+        destroyed) when the application ends. */
     void descartarVaga (std::unique_ptr<Slot>& vaga);
 
     /** Blocks whose chain and amplifiers the audio thread skipped because travaRender
@@ -308,7 +319,9 @@ public:
 
     /** Message thread (or a thread that may call hosted plug-ins). Builds the host
         state (construirEstado with the host form, and "modificado") and keeps it
-        in ultimoEstado as the answer for a host thread that cannot wait. */
+        in ultimoEstado as the answer for a host thread that cannot wait. During a
+        board application it builds nothing from the half-built board: it gives
+        estadoEmAplicacaoParaHost and leaves ultimoEstado as it is. */
     juce::ValueTree guardarEstadoParaHost();
 
     /** The board state tree. Host form (true): all four parameters, "preset" and
@@ -344,7 +357,11 @@ public:
         its settings. Nothing that loop delivers starts another application
         inside this one: the MIDI dispatcher leaves its queue for a later tick, a
         pending host state stays pending and its update runs again when this one
-        ends, and a preset load or empty board asked for meanwhile is refused. */
+        ends, and a preset load or empty board asked for meanwhile is refused.
+        Nothing reads the half-built board either: chain edits wait or are
+        refused (see above), a state request is answered with the state being
+        applied, the host's last-resort state is not rebuilt, and a latency change
+        reported meanwhile is read once the new board is in place. */
     void aplicarEstado (const juce::ValueTree& arvore, bool formaHost);
 
     /** Stores the current settings of every chain slot and filled amplifier
@@ -516,6 +533,10 @@ public:
     bool primeiraAtualizacaoFeita = false;         ///< message thread
     bool aplicandoEstado = false;                  ///< aplicarEstado is running (a message loop may run inside it); message thread
     bool atualizacaoAdiada = false;                ///< a pending host state waits for aplicarEstado to end; message thread
+    bool cadeiaDesmontada = false;                 ///< aplicarEstado has emptied cadeia and amps and not yet put the new board in; travaCadeia
+    bool reescanAdiado = false;                    ///< a library refresh waits for aplicarEstado to end; message thread
+    std::vector<std::unique_ptr<Slot>> vagasADescartar; ///< slots given to descartarVaga during an application; message thread
+    juce::ValueTree arvoreEmAplicacao;             ///< the tree aplicarEstado is applying, invalid when none; message thread
     bool preparado = false;                        ///< travaCadeia
     double taxaAmostragem = 48000.0;               ///< Hz; travaCadeia
     int tamanhoBloco = 512;                        ///< samples, at least 16 once prepared; travaCadeia
@@ -630,6 +651,19 @@ private:
     /** Any thread. The state for a host thread whose wait timed out: ultimoEstado
         with the parameters as they are now; invalid when none was built. */
     juce::ValueTree ultimoEstadoComParametrosAtuais();
+
+    /** Message thread, during aplicarEstado. The host state of the board being
+        applied, built from the tree being applied rather than from the half-built
+        chain: its elements, the current parameters and, for a preset or an empty
+        board, the remembered settings the tree leaves alone. Asks no plug-in. */
+    juce::ValueTree estadoEmAplicacaoParaHost();
+
+    /** Message thread, inside aplicarEstado (aplicandoEstado set): the rebuild
+        itself, from emptying the chain to the board notice. */
+    void aplicarArvore (const juce::ValueTree& arvore, bool formaHost);
+
+    /** Message thread, travaCadeia not held. What descartarVaga does at once. */
+    void descartarJa (std::unique_ptr<Slot>& vaga);
 
     /** The parameters' raw values, looked up once; read by the audio thread. */
     std::atomic<float>* brutoEntrada = nullptr;

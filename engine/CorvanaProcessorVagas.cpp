@@ -203,6 +203,11 @@ void CorvanaProcessor::atualizarLatencias()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
+    // A tick from a message loop inside a board application would read the
+    // emptied chain and lose the report: it stays raised for a tick after it.
+    if (aplicandoEstado)
+        return;
+
     if (! latenciasMudaram.exchange (false))
         return;
 
@@ -255,6 +260,13 @@ juce::HostedAudioProcessorParameter* CorvanaProcessor::encontrarParametroHospeda
 
 void CorvanaProcessor::reconstruirRender()
 {
+    // Between aplicarEstado emptying the chain and putting the new board in place
+    // (a hosted plug-in may run the message loop there), a list built from the
+    // chain would silence the board and could hold slots the application is about
+    // to destroy: the old list, whose slots stay alive until then, stays.
+    if (cadeiaDesmontada)
+        return;
+
     ListaRender nova;
     nova.passos.reserve (cadeia.size());
 
