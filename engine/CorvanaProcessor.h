@@ -50,7 +50,7 @@
     travaRender, so a bypassed board keeps its delay and its fade in a block
     that finds the render list busy.
     travaRetrato (the audio thread's MIDI map snapshot) is taken alone;
-    travaPendente guards only estadoPendente; travaUltimoEstado only
+    travaPendente guards only estadoPendente and estadoHostEmAplicacao; travaUltimoEstado only
     ultimoEstado. Listeners are called only on the message thread and never
     while travaCadeia is held; our code never runs the message loop while
     travaCadeia is held (a hosted plug-in may: see aplicarEstado).
@@ -290,12 +290,12 @@ public:
     //
     // Host threads: setStateInformation replaces the parameters at once and
     // leaves the board pending for the message thread. getStateInformation
-    // answers a pending state on the calling thread; otherwise, off the message
-    // thread, it runs the whole build on the message thread (hosted VST3
-    // plug-ins answer for their settings only there) and holds none of our locks
-    // while it waits, so it cannot deadlock with an edit or a modified check.
-    // When the message thread does not answer in time it gives the last state
-    // built there (ultimoEstado).
+    // answers a pending state, or a host state still being applied, on the
+    // calling thread; otherwise, off the message thread, it runs the whole build
+    // on the message thread (hosted VST3 plug-ins answer for their settings only
+    // there) and holds none of our locks while it waits, so it cannot deadlock
+    // with an edit or a modified check. When the message thread does not answer
+    // in time it gives the last state built there (ultimoEstado).
 
     /** The longest time, in ms, that getStateInformation on a host thread waits
         for the message thread to build the state. Past it, the answer is the last
@@ -478,22 +478,32 @@ public:
         changed, and reports the board's latency. Run by the dispatcher timer. */
     void atualizarLatencias();
 
+    /** Message thread; run by the dispatcher timer. A foot switch on the stage
+        writes a slot's on flag, and a pedal's own editor changes its plug-in's
+        settings, without a board notice: when either happened since the last
+        look, the host's last-resort state is rebuilt (ReconstrutorEstado) as
+        after a board change. Waits while a board is being applied. */
+    void vigiarMudancasSemAviso();
+
     /** Reports latenciaAInformar to the host (setLatencySamples, which tells the
         host only when it changed). Called with none of our locks held: on the
         message thread after each rebuild, or at the end of prepareToPlay. */
     void informarLatencia();
 
     /** Listener on every hosted plug-in: a latency change raises the flag it was
-        given, nothing else, so it may be called on any thread (the audio thread
-        included) and while travaCadeia is held. Added when a plug-in is created,
-        removed before the plug-in is released and destroyed. */
+        given, and any change of its parameters or settings (its own editor, a
+        program, a restored state) raises the second one; nothing else, so it may
+        be called on any thread (the audio thread included) and while travaCadeia
+        is held. Added when a plug-in is created, removed before the plug-in is
+        released and destroyed. */
     struct OuvinteLatencia : public juce::AudioProcessorListener
     {
-        explicit OuvinteLatencia (std::atomic<bool>& s) : sinal (s) {}
+        OuvinteLatencia (std::atomic<bool>& s, std::atomic<bool>& a) : sinal (s), ajustes (a) {}
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& detalhes) override;
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override;
 
         std::atomic<bool>& sinal;
+        std::atomic<bool>& ajustes;
     };
 
     /** Sizes and clears the delay lines of the bypass and of the two amplifiers for
@@ -516,7 +526,8 @@ public:
     juce::AudioProcessorValueTreeState parametros; ///< the four parameters
     CatalogoPedais catalogo;                       ///< message thread; scanned in the constructor
     std::atomic<bool> latenciasMudaram { false };  ///< a hosted plug-in reported a latency change; any thread
-    OuvinteLatencia ouvinteLatencia { latenciasMudaram }; ///< on every hosted plug-in; outlives the slots
+    std::atomic<bool> ajustesMudaram { false };    ///< a hosted plug-in's parameters or settings changed; any thread
+    OuvinteLatencia ouvinteLatencia { latenciasMudaram, ajustesMudaram }; ///< on every hosted plug-in; outlives the slots
     std::atomic<int> latenciaAInformar { 0 };      ///< latency to report, in samples; written by reconstruirRender (travaCadeia)
     std::vector<std::unique_ptr<Slot>> cadeia;     ///< chain in signal order; message thread, travaCadeia
     std::unique_ptr<Slot> amps[2];                 ///< 0 = only or left amplifier, 1 = right; travaCadeia
@@ -537,6 +548,8 @@ public:
     bool reescanAdiado = false;                    ///< a library refresh waits for aplicarEstado to end; message thread
     std::vector<std::unique_ptr<Slot>> vagasADescartar; ///< slots given to descartarVaga during an application; message thread
     juce::ValueTree arvoreEmAplicacao;             ///< the tree aplicarEstado is applying, invalid when none; message thread
+    juce::ValueTree estadoHostEmAplicacao;         ///< host form of a host state taken for application, until applied; travaPendente
+    juce::uint64 assinaturaLigados = 0;            ///< the slots and their on flags at the last look (vigiarMudancasSemAviso); message thread
     bool preparado = false;                        ///< travaCadeia
     double taxaAmostragem = 48000.0;               ///< Hz; travaCadeia
     int tamanhoBloco = 512;                        ///< samples, at least 16 once prepared; travaCadeia
@@ -648,8 +661,9 @@ private:
         unless the processor was prepared again since. Takes travaCadeia. */
     void liberarPluginsHospedados();
 
-    /** Any thread. The state for a host thread whose wait timed out: ultimoEstado
-        with the parameters as they are now; invalid when none was built. */
+    /** Any thread. The state for a host thread whose wait timed out: the host
+        state being applied when there is one, else ultimoEstado; with the
+        parameters as they are now; invalid when none was built. */
     juce::ValueTree ultimoEstadoComParametrosAtuais();
 
     /** Message thread, during aplicarEstado. The host state of the board being

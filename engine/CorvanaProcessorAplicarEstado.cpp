@@ -220,10 +220,13 @@ void CorvanaProcessor::handleAsyncUpdate()
 
     juce::ValueTree arvore;
 
+    // From the pending tree to the one being applied in one step: a host thread
+    // asking for the state meanwhile always finds one of them.
     {
         const juce::ScopedLock trava (travaPendente);
         arvore = estadoPendente;
         estadoPendente = {};
+        estadoHostEmAplicacao = arvore;
     }
 
     if (arvore.isValid())
@@ -258,12 +261,25 @@ void CorvanaProcessor::handleAsyncUpdate()
             }
 
             arvore = convertida;
+
+            const juce::ScopedLock trava (travaPendente);
+            estadoHostEmAplicacao = arvore;
         }
 
         aplicarEstado (arvore, true);
         nomePreset = arvore.getProperty ("preset").toString();
         hashCarregado = hashEstado();
         marcadoModificado = LeituraEstado::booleano (arvore.getProperty ("modificado"));
+
+        // The host's own state answered until here; from now on the board answers,
+        // and so does the last-resort state, rebuilt now: a host thread that cannot
+        // reach the message thread must not get the board from before its state.
+        guardarEstadoParaHost();
+
+        {
+            const juce::ScopedLock trava (travaPendente);
+            estadoHostEmAplicacao = {};
+        }
 
         avisarBoardMudou();
     }

@@ -231,10 +231,48 @@ juce::ValueTree CorvanaProcessor::estadoEmAplicacaoParaHost()
     return comParametrosAtuais (host, parametros);
 }
 
+void CorvanaProcessor::vigiarMudancasSemAviso()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    // The application ends with a board notice; the flags wait until then.
+    if (aplicandoEstado)
+        return;
+
+    // The stage switches a slot by writing its atomic flag, nothing more.
+    juce::uint64 assinatura = 14695981039346656037ull;
+
+    auto juntar = [&assinatura] (const Slot* vaga)
+    {
+        const auto valor = (juce::uint64) (juce::pointer_sized_uint) vaga * 2u + (vaga != nullptr && vaga->ligado.load() ? 1u : 0u);
+        assinatura = (assinatura ^ valor) * 1099511628211ull;
+    };
+
+    for (auto& vaga : cadeia)
+        juntar (vaga.get());
+
+    for (auto& amp : amps)
+        juntar (amp.get());
+
+    const bool comutou = assinatura != assinaturaLigados;
+    assinaturaLigados = assinatura;
+    const bool ajustou = ajustesMudaram.exchange (false);
+
+    if (comutou || ajustou)
+        reconstrutorEstado.marcar();
+}
+
 juce::ValueTree CorvanaProcessor::ultimoEstadoComParametrosAtuais()
 {
     juce::ValueTree ultimo;
 
+    // A host state taken for application is newer than anything built before it.
+    {
+        const juce::ScopedLock trava (travaPendente);
+        ultimo = estadoHostEmAplicacao;
+    }
+
+    if (! ultimo.isValid())
     {
         const juce::ScopedLock trava (travaUltimoEstado);
         ultimo = ultimoEstado;
@@ -247,14 +285,16 @@ void CorvanaProcessor::getStateInformation (juce::MemoryBlock& destino)
 {
     juce::ValueTree arvore;
 
-    // A state restored but not yet applied is what the host saved last: give it
-    // back, or a project saved right after loading would lose its board. It needs
-    // no plug-in, so any thread can answer it.
+    // A state restored but not yet applied (pending, or still being applied) is
+    // what the host saved last: give it back, or a project saved right after
+    // loading would lose its board. It needs no plug-in, so any thread can answer it.
     {
         const juce::ScopedLock trava (travaPendente);
 
         if (estadoPendente.isValid())
             arvore = comParametrosAtuais (estadoPendente, parametros);
+        else if (estadoHostEmAplicacao.isValid())
+            arvore = comParametrosAtuais (estadoHostEmAplicacao, parametros);
     }
 
     if (! arvore.isValid())

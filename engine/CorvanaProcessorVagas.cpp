@@ -242,6 +242,18 @@ void CorvanaProcessor::OuvinteLatencia::audioProcessorChanged (juce::AudioProces
     // into the plug-in (with travaCadeia held): only a flag, read by atualizarLatencias.
     if (detalhes.latencyChanged)
         sinal.store (true);
+
+    // Settings that are no parameter (setDirty), a program, or parameters reset
+    // after a state came in: what the host would save has changed.
+    if (detalhes.nonParameterStateChanged || detalhes.programChanged || detalhes.parameterInfoChanged)
+        ajustes.store (true);
+}
+
+void CorvanaProcessor::OuvinteLatencia::audioProcessorParameterChanged (juce::AudioProcessor*, int, float)
+{
+    // A parameter moved in the plug-in's own editor (or by us): only a flag, for
+    // vigiarMudancasSemAviso on the message thread.
+    ajustes.store (true);
 }
 
 juce::HostedAudioProcessorParameter* CorvanaProcessor::encontrarParametroHospedado (juce::AudioProcessor& plugin,
