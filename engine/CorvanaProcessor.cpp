@@ -209,6 +209,7 @@ void CorvanaProcessor::Despachante::timerCallback()
 {
     dono.despacharMidi();
     dono.atualizarLatencias();
+    dono.vigiarMudancasSemAviso();
 }
 
 void CorvanaProcessor::ReconstrutorEstado::marcar()

@@ -50,7 +50,7 @@
     travaRender, so a bypassed board keeps its delay and its fade in a block
     that finds the render list busy.
     travaRetrato (the audio thread's MIDI map snapshot) is taken alone;
-    travaPendente guards only estadoPendente; travaUltimoEstado only
+    travaPendente guards only estadoPendente and estadoHostEmAplicacao; travaUltimoEstado only
     ultimoEstado. Listeners are called only on the message thread and never
     while travaCadeia is held; our code never runs the message loop while
     travaCadeia is held (a hosted plug-in may: see aplicarEstado).
@@ -161,6 +161,14 @@ public:
     // unchanged move) changes nothing and notifies nobody. A slot that leaves the
     // board is out of the render list before anything else happens to it, and is
     // destroyed by descartarVaga after travaCadeia is released.
+    //
+    // While a board is being applied (aplicandoEstado: a hosted plug-in may run
+    // the message loop inside aplicarEstado, and the stage or a posted call may
+    // then edit) the chain is half built. Adding, removing, moving, setting a
+    // path and setting an amplifier are refused: they name places on the board
+    // the player saw, which the application is replacing. A library refresh
+    // waits and runs once the application has ended, and so does the discarding
+    // of a slot given to descartarVaga meanwhile.
 
     /** Message thread. Inserts the pedal with this catalogue identifier at the
         position (negative = front, beyond the end = append), on, with its
@@ -201,7 +209,8 @@ public:
         slot that has none (chain in order, then amplifier slots 0 and 1), with the
         slot's kept settings. Each new plug-in is created and prepared in a slot
         aside, never seen by the audio thread, and handed over while the slot is out
-        of the render list. Takes travaCadeia. */
+        of the render list. Takes travaCadeia. Asked for during a board
+        application, it runs when the application ends. */
     void reescanearPedais();
 
     /** Message thread, without the lock. The catalogue's pedal sheets (not the
@@ -229,7 +238,9 @@ public:
     /** Message thread, travaCadeia not held. Destroys a slot that has already left
         cadeia or amps and the render list: announces it with Ouvinte::vagaRemovida,
         deletes any editor still open on its plug-in, releases the plug-in and
-        destroys the slot. The holder is emptied; an empty holder does nothing. */
+        destroys the slot. The holder is emptied; an empty holder does nothing.
+        During a board application the slot is kept and discarded (announced, then
+        destroyed) when the application ends. */
     void descartarVaga (std::unique_ptr<Slot>& vaga);
 
     /** Blocks whose chain and amplifiers the audio thread skipped because travaRender
@@ -282,12 +293,12 @@ public:
     //
     // Host threads: setStateInformation replaces the parameters at once and
     // leaves the board pending for the message thread. getStateInformation
-    // answers a pending state on the calling thread; otherwise, off the message
-    // thread, it runs the whole build on the message thread (hosted VST3
-    // plug-ins answer for their settings only there) and holds none of our locks
-    // while it waits, so it cannot deadlock with an edit or a modified check.
-    // When the message thread does not answer in time it gives the last state
-    // built there (ultimoEstado).
+    // answers a pending state, or a host state still being applied, on the
+    // calling thread; otherwise, off the message thread, it runs the whole build
+    // on the message thread (hosted VST3 plug-ins answer for their settings only
+    // there) and holds none of our locks while it waits, so it cannot deadlock
+    // with an edit or a modified check. When the message thread does not answer
+    // in time it gives the last state built there (ultimoEstado).
 
     /** The longest time, in ms, that getStateInformation on a host thread waits
         for the message thread to build the state. Past it, the answer is the last
@@ -311,7 +322,9 @@ public:
 
     /** Message thread (or a thread that may call hosted plug-ins). Builds the host
         state (construirEstado with the host form, and "modificado") and keeps it
-        in ultimoEstado as the answer for a host thread that cannot wait. */
+        in ultimoEstado as the answer for a host thread that cannot wait. During a
+        board application it builds nothing from the half-built board: it gives
+        estadoEmAplicacaoParaHost and leaves ultimoEstado as it is. */
     juce::ValueTree guardarEstadoParaHost();
 
     /** The board state tree. Host form (true): all four parameters, "preset" and
@@ -347,7 +360,11 @@ public:
         its settings. Nothing that loop delivers starts another application
         inside this one: the MIDI dispatcher leaves its queue for a later tick, a
         pending host state stays pending and its update runs again when this one
-        ends, and a preset load or empty board asked for meanwhile is refused. */
+        ends, and a preset load or empty board asked for meanwhile is refused.
+        Nothing reads the half-built board either: chain edits wait or are
+        refused (see above), a state request is answered with the state being
+        applied, the host's last-resort state is not rebuilt, and a latency change
+        reported meanwhile is read once the new board is in place. */
     void aplicarEstado (const juce::ValueTree& arvore, bool formaHost);
 
     /** Stores the current settings of every chain slot and filled amplifier
@@ -464,22 +481,32 @@ public:
         changed, and reports the board's latency. Run by the dispatcher timer. */
     void atualizarLatencias();
 
+    /** Message thread; run by the dispatcher timer. A foot switch on the stage
+        writes a slot's on flag, and a pedal's own editor changes its plug-in's
+        settings, without a board notice: when either happened since the last
+        look, the host's last-resort state is rebuilt (ReconstrutorEstado) as
+        after a board change. Waits while a board is being applied. */
+    void vigiarMudancasSemAviso();
+
     /** Reports latenciaAInformar to the host (setLatencySamples, which tells the
         host only when it changed). Called with none of our locks held: on the
         message thread after each rebuild, or at the end of prepareToPlay. */
     void informarLatencia();
 
     /** Listener on every hosted plug-in: a latency change raises the flag it was
-        given, nothing else, so it may be called on any thread (the audio thread
-        included) and while travaCadeia is held. Added when a plug-in is created,
-        removed before the plug-in is released and destroyed. */
+        given, and any change of its parameters or settings (its own editor, a
+        program, a restored state) raises the second one; nothing else, so it may
+        be called on any thread (the audio thread included) and while travaCadeia
+        is held. Added when a plug-in is created, removed before the plug-in is
+        released and destroyed. */
     struct OuvinteLatencia : public juce::AudioProcessorListener
     {
-        explicit OuvinteLatencia (std::atomic<bool>& s) : sinal (s) {}
+        OuvinteLatencia (std::atomic<bool>& s, std::atomic<bool>& a) : sinal (s), ajustes (a) {}
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& detalhes) override;
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override;
 
         std::atomic<bool>& sinal;
+        std::atomic<bool>& ajustes;
     };
 
     /** Sizes and clears the delay lines of the bypass and of the two amplifiers for
@@ -502,7 +529,8 @@ public:
     juce::AudioProcessorValueTreeState parametros; ///< the four parameters
     CatalogoPedais catalogo;                       ///< message thread; scanned in the constructor
     std::atomic<bool> latenciasMudaram { false };  ///< a hosted plug-in reported a latency change; any thread
-    OuvinteLatencia ouvinteLatencia { latenciasMudaram }; ///< on every hosted plug-in; outlives the slots
+    std::atomic<bool> ajustesMudaram { false };    ///< a hosted plug-in's parameters or settings changed; any thread
+    OuvinteLatencia ouvinteLatencia { latenciasMudaram, ajustesMudaram }; ///< on every hosted plug-in; outlives the slots
     std::atomic<int> latenciaAInformar { 0 };      ///< latency to report, in samples; written by reconstruirRender (travaCadeia)
     std::vector<std::unique_ptr<Slot>> cadeia;     ///< chain in signal order; message thread, travaCadeia
     std::unique_ptr<Slot> amps[2];                 ///< 0 = only or left amplifier, 1 = right; travaCadeia
@@ -519,6 +547,12 @@ public:
     bool primeiraAtualizacaoFeita = false;         ///< message thread
     bool aplicandoEstado = false;                  ///< aplicarEstado is running (a message loop may run inside it); message thread
     bool atualizacaoAdiada = false;                ///< a pending host state waits for aplicarEstado to end; message thread
+    bool cadeiaDesmontada = false;                 ///< aplicarEstado has emptied cadeia and amps and not yet put the new board in; travaCadeia
+    bool reescanAdiado = false;                    ///< a library refresh waits for aplicarEstado to end; message thread
+    std::vector<std::unique_ptr<Slot>> vagasADescartar; ///< slots given to descartarVaga during an application; message thread
+    juce::ValueTree arvoreEmAplicacao;             ///< the tree aplicarEstado is applying, invalid when none; message thread
+    juce::ValueTree estadoHostEmAplicacao;         ///< host form of a host state taken for application, until applied; travaPendente
+    juce::uint64 assinaturaLigados = 0;            ///< the slots and their on flags at the last look (vigiarMudancasSemAviso); message thread
     bool preparado = false;                        ///< travaCadeia
     double taxaAmostragem = 48000.0;               ///< Hz; travaCadeia
     int tamanhoBloco = 512;                        ///< samples, at least 16 once prepared; travaCadeia
@@ -630,9 +664,23 @@ private:
         unless the processor was prepared again since. Takes travaCadeia. */
     void liberarPluginsHospedados();
 
-    /** Any thread. The state for a host thread whose wait timed out: ultimoEstado
-        with the parameters as they are now; invalid when none was built. */
+    /** Any thread. The state for a host thread whose wait timed out: the host
+        state being applied when there is one, else ultimoEstado; with the
+        parameters as they are now; invalid when none was built. */
     juce::ValueTree ultimoEstadoComParametrosAtuais();
+
+    /** Message thread, during aplicarEstado. The host state of the board being
+        applied, built from the tree being applied rather than from the half-built
+        chain: its elements, the current parameters and, for a preset or an empty
+        board, the remembered settings the tree leaves alone. Asks no plug-in. */
+    juce::ValueTree estadoEmAplicacaoParaHost();
+
+    /** Message thread, inside aplicarEstado (aplicandoEstado set): the rebuild
+        itself, from emptying the chain to the board notice. */
+    void aplicarArvore (const juce::ValueTree& arvore, bool formaHost);
+
+    /** Message thread, travaCadeia not held. What descartarVaga does at once. */
+    void descartarJa (std::unique_ptr<Slot>& vaga);
 
     /** The parameters' raw values, looked up once; read by the audio thread. */
     std::atomic<float>* brutoEntrada = nullptr;

@@ -44,32 +44,58 @@ void CorvanaProcessor::aplicarEstado (const juce::ValueTree& arvore, bool formaH
         return;
     }
 
-    // Marks the application from here to the last listener call; a host state
-    // that arrived meanwhile is applied by a fresh update once this one ends.
-    struct Aplicando
     {
-        explicit Aplicando (CorvanaProcessor& p) : dono (p) { dono.aplicandoEstado = true; }
-
-        ~Aplicando()
+        // Marks the application from here to the last listener call, and keeps the
+        // tree for a state request answered meanwhile; a host state that arrived
+        // meanwhile is applied by a fresh update once this one ends.
+        struct Aplicando
         {
-            dono.aplicandoEstado = false;
+            Aplicando (CorvanaProcessor& p, const juce::ValueTree& arvore) : dono (p)
+            {
+                dono.aplicandoEstado = true;
+                dono.arvoreEmAplicacao = arvore;
+            }
 
-            if (std::exchange (dono.atualizacaoAdiada, false))
-                dono.triggerAsyncUpdate();
-        }
+            ~Aplicando()
+            {
+                dono.aplicandoEstado = false;
+                dono.arvoreEmAplicacao = {};
 
-        CorvanaProcessor& dono;
-    } aplicando (*this);
+                if (std::exchange (dono.atualizacaoAdiada, false))
+                    dono.triggerAsyncUpdate();
+            }
 
+            CorvanaProcessor& dono;
+        } aplicando (*this, arvore);
+
+        aplicarArvore (arvore, formaHost);
+    }
+
+    // What waited for the application: slots handed to descartarVaga during its
+    // last listener calls, and a library refresh.
+    auto adiadas = std::move (vagasADescartar);
+    vagasADescartar.clear();
+
+    for (auto& vaga : adiadas)
+        descartarJa (vaga);
+
+    if (std::exchange (reescanAdiado, false))
+        reescanearPedais();
+}
+
+void CorvanaProcessor::aplicarArvore (const juce::ValueTree& arvore, bool formaHost)
+{
     std::vector<std::unique_ptr<Slot>> antigas, ampsAntigos (2), deslocados;
 
     {
         const juce::ScopedLock trava (travaCadeia);
 
         // The render list still points at these slots: they stay alive until the new
-        // list is in place and the lock is released.
+        // list is in place and the lock is released. Until then nothing builds a
+        // render list from the emptied chain (reconstruirRender waits for it).
         antigas = std::move (cadeia);
         cadeia.clear();
+        cadeiaDesmontada = true;
 
         for (int i = 0; i < 2; ++i)
             ampsAntigos[(size_t) i] = std::move (amps[i]);
@@ -149,19 +175,36 @@ void CorvanaProcessor::aplicarEstado (const juce::ValueTree& arvore, bool formaH
             }
         }
 
+        // Edits are refused meanwhile, so nothing should have reached the emptied
+        // chain; whatever did is never in a render list (none was built) and goes
+        // with the old slots, announced, instead of being freed by the assignment.
+        for (auto& vaga : cadeia)
+            deslocados.push_back (std::move (vaga));
+
+        for (int i = 0; i < 2; ++i)
+            if (amps[i] != nullptr)
+                deslocados.push_back (std::move (amps[i]));
+
         cadeia = std::move (novaCadeia);
 
         for (int i = 0; i < 2; ++i)
             amps[i] = std::move (novosAmps[i]);
 
+        cadeiaDesmontada = false;
         reconstruirRender();
     }
 
     informarLatencia();
 
+    // Slots handed to descartarVaga while the board was being built go with these.
+    for (auto& vaga : vagasADescartar)
+        deslocados.push_back (std::move (vaga));
+
+    vagasADescartar.clear();
+
     for (auto* lista : { &antigas, &ampsAntigos, &deslocados })
         for (auto& vaga : *lista)
-            descartarVaga (vaga);
+            descartarJa (vaga);
 
     avisarBoardMudou();
 }
@@ -177,10 +220,13 @@ void CorvanaProcessor::handleAsyncUpdate()
 
     juce::ValueTree arvore;
 
+    // From the pending tree to the one being applied in one step: a host thread
+    // asking for the state meanwhile always finds one of them.
     {
         const juce::ScopedLock trava (travaPendente);
         arvore = estadoPendente;
         estadoPendente = {};
+        estadoHostEmAplicacao = arvore;
     }
 
     if (arvore.isValid())
@@ -215,12 +261,26 @@ void CorvanaProcessor::handleAsyncUpdate()
             }
 
             arvore = convertida;
+
+            const juce::ScopedLock trava (travaPendente);
+            estadoHostEmAplicacao = arvore;
         }
 
         aplicarEstado (arvore, true);
         nomePreset = arvore.getProperty ("preset").toString();
         hashCarregado = hashEstado();
         marcadoModificado = LeituraEstado::booleano (arvore.getProperty ("modificado"));
+
+        // The host's own state answered until here; from now on the board answers,
+        // and so does the last-resort state, rebuilt now: a host thread that cannot
+        // reach the message thread must not get the board from before its state.
+        guardarEstadoParaHost();
+
+        {
+            const juce::ScopedLock trava (travaPendente);
+            estadoHostEmAplicacao = {};
+        }
+
         avisarBoardMudou();
     }
 

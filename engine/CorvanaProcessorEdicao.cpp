@@ -5,6 +5,12 @@
 // under travaCadeia, swap a render list without the slots that go before touching
 // them again, release the lock, and only then destroy what left and call the
 // listeners (which may call straight back into these operations).
+//
+// travaCadeia is recursive, and a hosted plug-in may run the message loop inside
+// aplicarEstado while it holds it with the chain emptied: an edit delivered there
+// would insert into the emptied chain and put a slot into the render list that
+// the application then destroys under the audio thread. Edits check
+// aplicandoEstado first.
 
 namespace
 {
@@ -67,6 +73,10 @@ void CorvanaProcessor::adicionarPedal (const juce::String& id, int posicao)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
+    // Refused during a board application: the place it names is being replaced.
+    if (aplicandoEstado)
+        return;
+
     {
         const juce::ScopedLock trava (travaCadeia);
 
@@ -106,6 +116,10 @@ void CorvanaProcessor::removerPedal (int indice)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
+    // Refused during a board application: the place it names is being replaced.
+    if (aplicandoEstado)
+        return;
+
     std::unique_ptr<Slot> saiu;
 
     {
@@ -132,6 +146,10 @@ void CorvanaProcessor::moverPedal (int indice, int alvo)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
+    // Refused during a board application: the place it names is being replaced.
+    if (aplicandoEstado)
+        return;
+
     {
         const juce::ScopedLock trava (travaCadeia);
 
@@ -157,6 +175,10 @@ void CorvanaProcessor::moverPedal (int indice, int alvo)
 void CorvanaProcessor::definirCaminho (int indice, int caminho)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+
+    // Refused during a board application: the place it names is being replaced.
+    if (aplicandoEstado)
+        return;
 
     {
         const juce::ScopedLock trava (travaCadeia);
@@ -196,6 +218,10 @@ void CorvanaProcessor::definirAmp (int slotAmp, const juce::String& id)
     JUCE_ASSERT_MESSAGE_THREAD
 
     if (slotAmp != 0 && slotAmp != 1)
+        return;
+
+    // Refused during a board application: the slot it names is being replaced.
+    if (aplicandoEstado)
         return;
 
     std::unique_ptr<Slot> saiu;
@@ -247,6 +273,14 @@ void CorvanaProcessor::definirAmp (int slotAmp, const juce::String& id)
 void CorvanaProcessor::reescanearPedais()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+
+    // During a board application the catalogue's sheets are in use and the chain
+    // is half built: the refresh runs once the application has ended.
+    if (aplicandoEstado)
+    {
+        reescanAdiado = true;
+        return;
+    }
 
     {
         const juce::ScopedLock trava (travaCadeia);
@@ -363,6 +397,23 @@ void CorvanaProcessor::avisarBoardMudou()
 }
 
 void CorvanaProcessor::descartarVaga (std::unique_ptr<Slot>& vaga)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (vaga == nullptr)
+        return;
+
+    // Listeners hear of it after the application, with the slots it discards.
+    if (aplicandoEstado)
+    {
+        vagasADescartar.push_back (std::move (vaga));
+        return;
+    }
+
+    descartarJa (vaga);
+}
+
+void CorvanaProcessor::descartarJa (std::unique_ptr<Slot>& vaga)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 

@@ -1,3 +1,4 @@
+#include <set>
 #include "CorvanaProcessor.h"
 #include "EscritaEstado.h"
 #include "LeituraEstado.h"
@@ -6,21 +7,25 @@ namespace
 {
     const juce::Identifier raiz ("Corvana");
 
-    /** A deep copy of a host tree (pending, or the last one built) whose
-        parameters are the current ones: the host may have moved them since. */
+    /** A deep copy of a host tree (pending, being applied, or the last one built)
+        whose parameters are the current ones: the host may have moved them since.
+        A tree without them (a preset keeps only the gains) gets them first. */
     juce::ValueTree comParametrosAtuais (const juce::ValueTree& arvore,
                                          juce::AudioProcessorValueTreeState& parametros)
     {
         auto copia = arvore.createCopy();
         auto atuais = parametros.copyState();
         const auto antigo = copia.getChildWithName (atuais.getType());
+        int posicao = 0;
 
         if (antigo.isValid())
         {
-            const int posicao = copia.indexOf (antigo);
+            posicao = copia.indexOf (antigo);
             copia.removeChild (posicao, nullptr);
-            copia.addChild (atuais, posicao, nullptr);
         }
+
+        if (atuais.isValid())
+            copia.addChild (atuais, posicao, nullptr);
 
         return copia;
     }
@@ -155,6 +160,13 @@ bool CorvanaProcessor::estaModificado()
 
 juce::ValueTree CorvanaProcessor::guardarEstadoParaHost()
 {
+    // A hosted plug-in ran the message loop inside a board application: the chain
+    // is half built (and for a host state the store already cleared). The answer
+    // is the board being applied, and the last-resort state stays as it is; the
+    // application ends with a board notice, which has it rebuilt.
+    if (aplicandoEstado)
+        return estadoEmAplicacaoParaHost();
+
     auto host = construirEstado (true);
     host.setProperty ("modificado", estaModificado(), nullptr);
 
@@ -164,10 +176,103 @@ juce::ValueTree CorvanaProcessor::guardarEstadoParaHost()
     return host;
 }
 
+juce::ValueTree CorvanaProcessor::estadoEmAplicacaoParaHost()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const auto& arvore = arvoreEmAplicacao;
+    const auto preset = arvore.getProperty ("preset").toString();
+
+    juce::ValueTree host (raiz);
+    host.setProperty ("versao", 3, nullptr);
+    host.setProperty ("preset", preset, nullptr);
+
+    // The tree's own elements, which give this board when applied again, and the
+    // store keys they write or take out.
+    std::set<juce::String> chavesDaArvore;
+
+    for (const auto& filho : arvore)
+    {
+        const auto tipo = filho.getType().toString();
+
+        if (tipo != "Pedal" && tipo != "Amp" && tipo != "Gaveta")
+            continue;
+
+        host.appendChild (filho.createCopy(), nullptr);
+        const auto id = filho.getProperty ("id").toString();
+
+        if (id.isEmpty() || (tipo != "Gaveta" && ! CatalogoPedais::idPossivel (id)))
+            continue;
+
+        chavesDaArvore.insert (tipo == "Amp" ? chaveGaveta (juce::jlimit (0, 1, LeituraEstado::inteiro (filho.getProperty ("vaga"))), id)
+                                             : id);
+    }
+
+    // The rest of the store stays as it is through a preset or an empty board
+    // (a host state cleared it first, so nothing is left of it here). The
+    // application is paused inside a plug-in call, never inside a store change.
+    {
+        const juce::ScopedLock trava (travaCadeia);
+
+        for (auto& [chave, bloco] : gaveta)
+        {
+            if (chavesDaArvore.count (chave) != 0)
+                continue;
+
+            juce::ValueTree no ("Gaveta");
+            no.setProperty ("id", chave, nullptr);
+            no.setProperty ("estado", bloco.toBase64Encoding(), nullptr);
+            host.appendChild (no, nullptr);
+        }
+    }
+
+    // As estaModificado will say right after: only a host state can bring the mark.
+    host.setProperty ("modificado", preset.isNotEmpty() && LeituraEstado::booleano (arvore.getProperty ("modificado")), nullptr);
+    return comParametrosAtuais (host, parametros);
+}
+
+void CorvanaProcessor::vigiarMudancasSemAviso()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    // The application ends with a board notice; the flags wait until then.
+    if (aplicandoEstado)
+        return;
+
+    // The stage switches a slot by writing its atomic flag, nothing more.
+    juce::uint64 assinatura = 14695981039346656037ull;
+
+    auto juntar = [&assinatura] (const Slot* vaga)
+    {
+        const auto valor = (juce::uint64) (juce::pointer_sized_uint) vaga * 2u + (vaga != nullptr && vaga->ligado.load() ? 1u : 0u);
+        assinatura = (assinatura ^ valor) * 1099511628211ull;
+    };
+
+    for (auto& vaga : cadeia)
+        juntar (vaga.get());
+
+    for (auto& amp : amps)
+        juntar (amp.get());
+
+    const bool comutou = assinatura != assinaturaLigados;
+    assinaturaLigados = assinatura;
+    const bool ajustou = ajustesMudaram.exchange (false);
+
+    if (comutou || ajustou)
+        reconstrutorEstado.marcar();
+}
+
 juce::ValueTree CorvanaProcessor::ultimoEstadoComParametrosAtuais()
 {
     juce::ValueTree ultimo;
 
+    // A host state taken for application is newer than anything built before it.
+    {
+        const juce::ScopedLock trava (travaPendente);
+        ultimo = estadoHostEmAplicacao;
+    }
+
+    if (! ultimo.isValid())
     {
         const juce::ScopedLock trava (travaUltimoEstado);
         ultimo = ultimoEstado;
@@ -180,14 +285,16 @@ void CorvanaProcessor::getStateInformation (juce::MemoryBlock& destino)
 {
     juce::ValueTree arvore;
 
-    // A state restored but not yet applied is what the host saved last: give it
-    // back, or a project saved right after loading would lose its board. It needs
-    // no plug-in, so any thread can answer it.
+    // A state restored but not yet applied (pending, or still being applied) is
+    // what the host saved last: give it back, or a project saved right after
+    // loading would lose its board. It needs no plug-in, so any thread can answer it.
     {
         const juce::ScopedLock trava (travaPendente);
 
         if (estadoPendente.isValid())
             arvore = comParametrosAtuais (estadoPendente, parametros);
+        else if (estadoHostEmAplicacao.isValid())
+            arvore = comParametrosAtuais (estadoHostEmAplicacao, parametros);
     }
 
     if (! arvore.isValid())

@@ -116,7 +116,13 @@ bool CorvanaProcessor::carregarPreset (const juce::File& arquivo)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("Corvana"))
         return false;
 
-    const auto arvore = LeituraEstado::arvoreDeXml (*xml);
+    auto arvore = LeituraEstado::arvoreDeXml (*xml);
+
+    // The root as the host state will have it once loaded: a state request
+    // answered while the board is being applied reads these (the application
+    // itself reads no root attribute).
+    arvore.setProperty ("preset", arquivo.getFileNameWithoutExtension(), nullptr);
+    arvore.setProperty ("modificado", false, nullptr);
 
     guardarNaGaveta();
     aplicarEstado (arvore, false);

@@ -203,6 +203,11 @@ void CorvanaProcessor::atualizarLatencias()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
+    // A tick from a message loop inside a board application would read the
+    // emptied chain and lose the report: it stays raised for a tick after it.
+    if (aplicandoEstado)
+        return;
+
     if (! latenciasMudaram.exchange (false))
         return;
 
@@ -237,6 +242,18 @@ void CorvanaProcessor::OuvinteLatencia::audioProcessorChanged (juce::AudioProces
     // into the plug-in (with travaCadeia held): only a flag, read by atualizarLatencias.
     if (detalhes.latencyChanged)
         sinal.store (true);
+
+    // Settings that are no parameter (setDirty), a program, or parameters reset
+    // after a state came in: what the host would save has changed.
+    if (detalhes.nonParameterStateChanged || detalhes.programChanged || detalhes.parameterInfoChanged)
+        ajustes.store (true);
+}
+
+void CorvanaProcessor::OuvinteLatencia::audioProcessorParameterChanged (juce::AudioProcessor*, int, float)
+{
+    // A parameter moved in the plug-in's own editor (or by us): only a flag, for
+    // vigiarMudancasSemAviso on the message thread.
+    ajustes.store (true);
 }
 
 juce::HostedAudioProcessorParameter* CorvanaProcessor::encontrarParametroHospedado (juce::AudioProcessor& plugin,
@@ -255,6 +272,13 @@ juce::HostedAudioProcessorParameter* CorvanaProcessor::encontrarParametroHospeda
 
 void CorvanaProcessor::reconstruirRender()
 {
+    // Between aplicarEstado emptying the chain and putting the new board in place
+    // (a hosted plug-in may run the message loop there), a list built from the
+    // chain would silence the board and could hold slots the application is about
+    // to destroy: the old list, whose slots stay alive until then, stays.
+    if (cadeiaDesmontada)
+        return;
+
     ListaRender nova;
     nova.passos.reserve (cadeia.size());
 

@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "EdicaoTeste.h"
+#include "support/EstadoTeste.h"
+#include "support/LacoAninhado.h"
 
 namespace
 {
@@ -127,4 +129,151 @@ TEST (EstadoEspera, PedidoDesistidoNaoTocaUmProcessadorDestruido)
     EXPECT_EQ (pedaisDoEstado (pedido.bloco), (edicao::Lista { "ganho" }));
     p.reset();
     AmbienteTeste::bombearMensagens (50);
+}
+
+TEST (EstadoEspera, EstadoDoHostEmAplicacaoDemoradaEhAResposta)
+{
+    // The host hands over its state S from its own thread; applying it takes
+    // longer than a state request waits (a hosted plug-in that blocks while it
+    // loads its settings). Until S is applied the answer is S, and afterwards the
+    // board built from it, also when the message thread cannot answer: never the
+    // board from before S.
+    edicao::instalar();
+    CorvanaProcessor p;
+    p.adicionarPedal ("ganho", 0);
+    p.adicionarPedal ("inversor", 1);
+    p.nomePreset = "Projeto";
+    const auto chegando = EstadoTeste::estadoHost (p);
+    p.removerPedal (1);
+    p.nomePreset = {};
+    edicao::definirGanho (*p.cadeia[0], 3.0f);
+    AmbienteTeste::bombearMensagens (CorvanaProcessor::intervaloEstadoHostMs + 200);
+
+    auto* parametro = CorvanaProcessor::encontrarParametroHospedado (*p.cadeia[0]->plugin, "ganho");
+    ASSERT_NE (parametro, nullptr);
+    LacoAninhado laco;
+    parametro->addListener (&laco);
+
+    juce::MemoryBlock respostaDurante;
+    bool aTempo = false;
+
+    laco.aoEntrar = [&]
+    {
+        // Blocks the message thread, as a slow plug-in would, past the bound.
+        PedidoDoHost pedido (p);
+        aTempo = pedido.esperarSemMensagens (CorvanaProcessor::esperaMaximaEstadoMs + folgaMs);
+        pedido.host.join();
+        respostaDurante = pedido.bloco;
+    };
+
+    std::thread host ([&] { p.setStateInformation (chegando.getData(), (int) chegando.getSize()); });
+    host.join();
+
+    const edicao::Lista esperado { "ganho", "inversor" };
+    ASSERT_TRUE (AmbienteTeste::esperarAte ([&] { return laco.disparou && ! laco.dentro && edicao::idsDaCadeia (p) == esperado; }, 20000));
+    ASSERT_TRUE (aTempo) << "the state request waited for the blocked message thread";
+    EXPECT_EQ (pedaisDoEstado (respostaDurante), esperado);
+
+    // Applied, with the message thread blocked again before anything else ran.
+    PedidoDoHost depois (p);
+    ASSERT_TRUE (depois.esperarSemMensagens (CorvanaProcessor::esperaMaximaEstadoMs + folgaMs));
+    depois.host.join();
+    EXPECT_EQ (pedaisDoEstado (depois.bloco), esperado);
+
+    if (auto xml = EstadoTeste::xmlDe (depois.bloco))
+        EXPECT_EQ (xml->getStringAttribute ("preset"), "Projeto");
+
+    parametro->removeListener (&laco);
+    AmbienteTeste::bombearMensagens (50);
+}
+
+namespace
+{
+    enum class MudancaSemAviso { pisantePedal, pisanteAmp, editorDoPedal };
+
+    struct CasoSemAviso
+    {
+        const char* nome;
+        MudancaSemAviso mudanca;
+    };
+
+    /** The element of a slot in a host state tree: "Pedal" by index, or the "Amp" of slot 0. */
+    juce::ValueTree elementoDe (const juce::ValueTree& arvore, const char* tipo, int indice)
+    {
+        int n = 0;
+
+        for (const auto& filho : arvore)
+            if (filho.hasType (tipo) && n++ == indice)
+                return filho;
+
+        return {};
+    }
+}
+
+TEST (EstadoEspera, UltimoEstadoSegueOPisanteEOEditorDoPedal)
+{
+    // The stage switches a slot by writing its flag, and a pedal's own editor
+    // changes its plug-in's settings: neither sends a board notice, yet the
+    // last-resort state must follow within the usual delay.
+    const CasoSemAviso casos[] {
+        { "PisanteDoPedal",  MudancaSemAviso::pisantePedal },
+        { "PisanteDoAmp",    MudancaSemAviso::pisanteAmp },
+        { "EditorDoPedal",   MudancaSemAviso::editorDoPedal },
+    };
+
+    edicao::instalar();
+
+    for (const auto& caso : casos)
+    {
+        SCOPED_TRACE (caso.nome);
+        CorvanaProcessor p;
+        p.adicionarPedal ("ganho", 0);
+        p.definirAmp (0, "amp-esquerdo");
+        AmbienteTeste::bombearMensagens (CorvanaProcessor::intervaloEstadoHostMs + 200);
+
+        auto& ganho = *p.cadeia[0];
+        auto& amp = *p.amps[0];
+        std::function<bool (const juce::ValueTree&)> seguiu;
+
+        switch (caso.mudanca)
+        {
+            case MudancaSemAviso::pisantePedal:
+                ganho.ligado.exchange (false);
+                seguiu = [] (const juce::ValueTree& a) { return elementoDe (a, "Pedal", 0).getProperty ("ligado").toString() == "0"; };
+                break;
+            case MudancaSemAviso::pisanteAmp:
+                amp.ligado.exchange (false);
+                seguiu = [] (const juce::ValueTree& a) { return elementoDe (a, "Amp", 0).getProperty ("ligado").toString() == "0"; };
+                break;
+            case MudancaSemAviso::editorDoPedal:
+            {
+                // What JUCE's host does when the plug-in's editor moves a parameter.
+                auto* parametro = CorvanaProcessor::encontrarParametroHospedado (*ganho.plugin, "ganho");
+                ASSERT_NE (parametro, nullptr);
+                const auto antes = [&p]
+                {
+                    const juce::ScopedLock trava (p.travaUltimoEstado);
+                    return elementoDe (p.ultimoEstado, "Pedal", 0).getProperty ("estado").toString();
+                }();
+
+                parametro->setValueNotifyingHost (0.75f);
+                seguiu = [antes] (const juce::ValueTree& a) { return elementoDe (a, "Pedal", 0).getProperty ("estado").toString() != antes; };
+                break;
+            }
+        }
+
+        auto ultimo = [&p]
+        {
+            const juce::ScopedLock trava (p.travaUltimoEstado);
+            return p.ultimoEstado;
+        };
+
+        ASSERT_FALSE (seguiu (ultimo()));
+        const auto inicio = juce::Time::getMillisecondCounterHiRes();
+        EXPECT_TRUE (AmbienteTeste::esperarAte ([&] { return seguiu (ultimo()); }, 5000)) << "never rebuilt";
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - inicio, CorvanaProcessor::intervaloEstadoHostMs + 500.0);
+
+        if (caso.mudanca == MudancaSemAviso::editorDoPedal)
+            EXPECT_NEAR (edicao::ganhoDe (ganho), 3.0, 1.0e-3);
+    }
 }

@@ -10,6 +10,7 @@
 
 #include "EdicaoTeste.h"
 #include "support/EstadoTeste.h"
+#include "support/LacoAninhado.h"
 
 namespace
 {
@@ -29,28 +30,6 @@ namespace
     };
 
     void PrintTo (const Caso& c, std::ostream* os) { *os << c.nome; }
-
-    /** Runs the nested message loop once, from inside the hosted plug-in's
-        settings load, after making something arrive. */
-    struct LacoAninhado : juce::AudioProcessorParameter::Listener
-    {
-        std::function<void()> aoEntrar;
-        bool dentro = false, disparou = false;
-
-        void parameterValueChanged (int, float) override
-        {
-            if (disparou)
-                return;
-
-            disparou = true;
-            dentro = true;
-            aoEntrar();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-            dentro = false;
-        }
-
-        void parameterGestureChanged (int, bool) override {}
-    };
 
     class EstadoReentrada : public ::testing::TestWithParam<Caso> {};
 }
