@@ -111,6 +111,22 @@ public:
     /** Gives the enclosing document window minimise, maximise and close. */
     void mostrarBotoesJanela();
 
+    /** The frame of a window from before it went full screen: the framework's
+        kiosk mode on Windows hands the window the system's title bar when it
+        ends (so the framework's own bar and its buttons, "Options" included,
+        are gone) and puts the bounds back only after that. */
+    struct MolduraJanela
+    {
+        juce::Component::SafePointer<juce::Component> janela; ///< the window in full screen; null when none
+        bool barraNativa = false;                             ///< it used the system's title bar
+        juce::Rectangle<int> limites;                         ///< its bounds
+    };
+
+    /** Gives a window that is no longer in full screen its frame back: the same
+        kind of title bar, then its bounds. Nothing when it is gone or in kiosk
+        mode again. */
+    static void restaurarMoldura (const MolduraJanela& moldura);
+
     //==============================================================================
     // Pages and panels
 
@@ -184,6 +200,7 @@ public:
 
     TeclasDaJanela teclasDaJanela { *this };
     juce::Component::SafePointer<juce::Component> janelaComTeclas; ///< the window teclasDaJanela listens to
+    MolduraJanela molduraAntes;         ///< the window's frame from before full screen; janela null while windowed
 
     /** The timer tick: meters, tap light, channel text, full-screen state,
         board-free flag, preset mark and on/off signature. */

@@ -3,6 +3,7 @@
 #include "engine/AnaliseEntrada.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -76,6 +77,11 @@ void CorvanaEditor::timerCallback()
     const auto telaCheia = estaEmTelaCheia();
     if (botaoTelaCheia.getToggleState() != telaCheia)
         botaoTelaCheia.setToggleState (telaCheia, juce::dontSendNotification);
+
+    // Kiosk mode ended by other means: the window gets its frame back all the same.
+    if (! telaCheia && molduraAntes.janela != nullptr
+        && juce::Desktop::getInstance().getKioskModeComponent() != molduraAntes.janela.getComponent())
+        restaurarMoldura (std::exchange (molduraAntes, {}));
 
     if (contadorTicks % 24 == 0 && ehStandalone())
         verificarEntrada();
