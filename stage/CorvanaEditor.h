@@ -203,8 +203,24 @@ public:
     MolduraJanela molduraAntes;         ///< the window's frame from before full screen; janela null while windowed
 
     /** The timer tick: meters, tap light, channel text, full-screen state,
-        board-free flag, preset mark and on/off signature. */
+        board-free flag, preset mark and on/off signature; and the window's
+        pending repaints when no vertical blank comes (repintarSemVBlank). */
     void timerCallback() override;
+
+    /** How long without a vertical blank before the timer paints, in ms. */
+    static constexpr juce::uint32 esperaSemVBlankMs = 250;
+
+    /** JUCE 7.0.5 on Windows hands a window's repaints to the system only on a
+        vertical blank, from a thread waiting for it through DXGI. Where that
+        wait never succeeds (Wine, whose WaitForVBlank is a stub; a display DXGI
+        does not list) the window would keep its first frame for ever while its
+        input still works. So when no vertical blank has reached the editor's
+        window for esperaSemVBlankMs, this paints what is pending at once; while
+        they come, it does nothing. Called by the timer. */
+    void repintarSemVBlank();
+
+    juce::uint32 ultimoVBlank = juce::Time::getMillisecondCounter(); ///< when the last vertical blank reached the window
+    juce::VBlankAttachment vblank { this, [this] { ultimoVBlank = juce::Time::getMillisecondCounter(); } };
 
     /** What the views show of the board apart from the on/off flags: the chain
         slots with their identifiers, plug-ins and paths, the amplifier slots,

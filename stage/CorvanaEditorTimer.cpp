@@ -100,6 +100,18 @@ void CorvanaEditor::timerCallback()
         assinaturaPedais = s;
         atualizarVistas();
     }
+
+    // Last: painting can run messages of the window.
+    repintarSemVBlank();
+}
+
+void CorvanaEditor::repintarSemVBlank()
+{
+    if (juce::Time::getMillisecondCounter() - ultimoVBlank < esperaSemVBlankMs)
+        return;
+
+    if (auto* janela = getPeer())
+        janela->performAnyPendingRepaintsNow();
 }
 
 void CorvanaEditor::verificarEntrada()
