@@ -92,7 +92,7 @@ TEST (PresetsWindows, NomesDeDispositivoSalvosPeloDialogoViramArquivosQueCarrega
         processador->novoBoard();
 
         barra->abrirDialogoSalvar();
-        ASSERT_TRUE (AmbienteWindows::esperarAte ([&] { return barra->dialogo != nullptr && barra->dialogo->isCurrentlyModal (false); }));
+        ASSERT_TRUE (AmbienteWindows::esperarAte ([&] { return barra->dialogo != nullptr && barra->dialogo->isCurrentlyModal (false); }, 30000));
         auto* campo = barra->dialogo->getTextEditor ("nome");
         ASSERT_NE (campo, nullptr);
         campo->setText (c.digitado);
@@ -103,7 +103,7 @@ TEST (PresetsWindows, NomesDeDispositivoSalvosPeloDialogoViramArquivosQueCarrega
                     botao->triggerClick();
 
         // Saved with no question in between: the preset did not exist.
-        ASSERT_TRUE (AmbienteWindows::esperarAte ([&] { return processador->nomePreset.isNotEmpty(); }))
+        ASSERT_TRUE (AmbienteWindows::esperarAte ([&] { return processador->nomePreset.isNotEmpty(); }, 30000))
             << (barra->dialogo != nullptr ? barra->dialogo->getName() : juce::String ("no dialog"));
         AmbienteWindows::esperarAte ([] { return false; }, 100);
         EXPECT_EQ (barra->dialogo, nullptr) << barra->dialogo->getName();

@@ -106,7 +106,7 @@ TEST (RepinturaWindows, CliqueQueMudaOPalcoApareceNaTela)
         {
             depois = fotografar (*editor);
             return diferenca (antes, depois) > 0.0005;
-        }, 2000);
+        }, 10000);
 
         EXPECT_GT (diferenca (antes, depois), 0.0005);
     }

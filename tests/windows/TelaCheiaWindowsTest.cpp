@@ -73,7 +73,7 @@ TEST (TelaCheiaWindows, SairDaTelaCheiaDevolveAJanelaComoEra)
     ASSERT_NE (editor, nullptr);
 
     // The editor gives the window its three buttons once it is inside.
-    ASSERT_TRUE (AmbienteWindows::esperarAte ([&] { return janela.getMaximiseButton() != nullptr; }));
+    ASSERT_TRUE (AmbienteWindows::esperarAte ([&] { return janela.getMaximiseButton() != nullptr; }, 30000));
     AmbienteWindows::esperarAte ([] { return false; }, 300);
 
     const auto antes = moldura (janela);
@@ -91,21 +91,28 @@ TEST (TelaCheiaWindows, SairDaTelaCheiaDevolveAJanelaComoEra)
         { "Ctrl+F, F11", [&] { editor->keyPressed (ctrlF); }, [&] { editor->keyPressed (f11); } },
     };
 
+    // Under Wine on a loaded machine one turn of the message loop can take
+    // seconds (a whole-display paint in software): every wait is for a state.
+    const int espera = 30000;
+    const auto telaInteira = [&]
+    {
+        const auto* tela = juce::Desktop::getInstance().getDisplays().getDisplayForRect (janela.getScreenBounds());
+        return tela != nullptr && janela.getBounds() == tela->totalArea;
+    };
+
     for (const auto& caso : casos)
     {
         SCOPED_TRACE (caso.nome);
         caso.entrar();
-        ASSERT_TRUE (AmbienteWindows::esperarAte ([&] { return editor->estaEmTelaCheia(); }));
+        ASSERT_TRUE (AmbienteWindows::esperarAte ([&] { return editor->estaEmTelaCheia(); }, espera));
 
-        // After both refits: the whole display.
+        // After the refits: the whole display.
+        EXPECT_TRUE (AmbienteWindows::esperarAte (telaInteira, espera)) << janela.getBounds().toString();
         AmbienteWindows::esperarAte ([] { return false; }, 600);
-        const auto* tela = juce::Desktop::getInstance().getDisplays().getDisplayForRect (janela.getScreenBounds());
-        ASSERT_NE (tela, nullptr);
-        EXPECT_EQ (janela.getBounds(), tela->totalArea);
 
         caso.sair();
-        ASSERT_TRUE (AmbienteWindows::esperarAte ([&] { return ! editor->estaEmTelaCheia(); }));
-        AmbienteWindows::esperarAte ([] { return false; }, 600);
+        ASSERT_TRUE (AmbienteWindows::esperarAte ([&] { return ! editor->estaEmTelaCheia(); }, espera));
+        AmbienteWindows::esperarAte ([&] { return moldura (janela) == antes; }, espera);
 
         EXPECT_EQ (moldura (janela), antes);
         EXPECT_FALSE (editor->botaoTelaCheia.getToggleState());
@@ -114,8 +121,9 @@ TEST (TelaCheiaWindows, SairDaTelaCheiaDevolveAJanelaComoEra)
     // Kiosk mode ended by other means: the window comes back as it was all the same.
     editor->keyPressed (f11);
     ASSERT_TRUE (editor->estaEmTelaCheia());
+    AmbienteWindows::esperarAte (telaInteira, espera);
     juce::Desktop::getInstance().setKioskModeComponent (nullptr);
-    AmbienteWindows::esperarAte ([] { return false; }, 600);
+    AmbienteWindows::esperarAte ([&] { return moldura (janela) == antes; }, espera);
     EXPECT_EQ (moldura (janela), antes);
     EXPECT_FALSE (editor->botaoTelaCheia.getToggleState());
 }
