@@ -4,8 +4,9 @@
 
 /**
     The few calls that depend on the operating system: the user's Music folder,
-    the folders where pedal bundles are installed, the recycle bin and the clock
-    that times the player's actions.
+    the folders where pedal bundles are installed, the recycle bin, the clock
+    that times the player's actions, and opening and resolving the files that
+    come from outside (only regular files on disk, never a device).
 
     Everything else in the engine and the stage goes through here, so that the
     Windows paths and their Linux counterparts live in one place. No call ever
