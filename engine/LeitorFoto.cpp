@@ -1,52 +1,31 @@
 #include "LeitorFoto.h"
 #include "DecodificadorFoto.h"
 #include "LeituraLimitada.h"
+#include "Plataforma.h"
 
 #include <climits>
 #include <cmath>
 #include <cstring>
 
-#if ! JUCE_WINDOWS
- #include <climits>
- #include <cstdlib>
- #include <sys/stat.h>
-#endif
-
 namespace
 {
-    /** The path with every link resolved, or an invalid File when it does not exist. */
+    /** The path with every link resolved, or an invalid File when it does not
+        exist. Nothing of the file is read: on Windows a photo named "COM1" would
+        otherwise be read as a shortcut, from the serial port, for ever. */
     juce::File caminhoReal (const juce::File& f)
     {
-       #if JUCE_WINDOWS
-        return f.exists() ? f.getLinkedTarget() : juce::File();
-       #else
-        char resolvido[PATH_MAX];
-
-        if (::realpath (f.getFullPathName().toRawUTF8(), resolvido) == nullptr)
-            return {};
-
-        return juce::File (juce::String::fromUTF8 (resolvido));
-       #endif
+        return Plataforma::caminhoReal (f);
     }
 
     /** Whether alvo and every folder between it and pasta exist and none is a
         link: then alvo lies inside pasta wherever pasta itself leads. */
     bool semLinksAte (const juce::File& pasta, const juce::File& alvo)
     {
-       #if JUCE_WINDOWS
-        juce::ignoreUnused (pasta, alvo);
-        return false;
-       #else
         for (auto f = alvo; f != pasta; f = f.getParentDirectory())
-        {
-            struct stat info;
-
-            if (! f.isAChildOf (pasta) || ::lstat (f.getFullPathName().toRawUTF8(), &info) != 0 || S_ISLNK (info.st_mode))
+            if (! f.isAChildOf (pasta) || ! Plataforma::existeSemSerLink (f))
                 return false;
-        }
 
         return true;
-       #endif
     }
 
     int grandeEndian16 (const juce::uint8* p) noexcept { return (p[0] << 8) | p[1]; }

@@ -1,14 +1,34 @@
 #include "LeituraLimitada.h"
+#include "Plataforma.h"
 
 #include <algorithm>
 #include <cstring>
 
-#if ! JUCE_WINDOWS
- #include <cerrno>
- #include <fcntl.h>
- #include <sys/stat.h>
- #include <unistd.h>
-#endif
+namespace
+{
+    using Abertura = Plataforma::ArquivoDeDisco::Abertura;
+
+    /** Reads until n bytes are in destino or the file ends; false on an error. */
+    bool lerTudo (Plataforma::ArquivoDeDisco& entrada, char* destino, size_t n, size_t& total)
+    {
+        total = 0;
+
+        while (total < n)
+        {
+            const auto lidos = entrada.ler (destino + total, n - total);
+
+            if (lidos < 0)
+                return false;
+
+            if (lidos == 0)
+                break;
+
+            total += (size_t) lidos;
+        }
+
+        return true;
+    }
+}
 
 //==============================================================================
 LeituraLimitada::Resultado LeituraLimitada::lerBytes (const juce::File& arquivo, size_t tamanhoMaximo,
@@ -19,51 +39,19 @@ LeituraLimitada::Resultado LeituraLimitada::lerBytes (const juce::File& arquivo,
     if (arquivo == juce::File())
         return Resultado::ausente;
 
-   #if JUCE_WINDOWS
-    if (! arquivo.exists())
+    // The type and size are checked on the open file, so it cannot be swapped
+    // between the check and the read; opening never waits on a FIFO or a device.
+    Plataforma::ArquivoDeDisco entrada (arquivo);
+
+    if (entrada.abertura() == Abertura::ausente)
         return Resultado::ausente;
 
-    if (! arquivo.existsAsFile() || arquivo.getSize() < 0 || (juce::uint64) arquivo.getSize() > tamanhoMaximo)
+    if (entrada.abertura() != Abertura::aberto || entrada.tamanho() > (juce::uint64) tamanhoMaximo)
         return Resultado::recusado;
 
-    juce::FileInputStream entrada (arquivo);
-
-    if (! entrada.openedOk())
-        return Resultado::recusado;
-
-    // Read one byte past the cap: a file that grew since it was measured is refused too.
-    const auto lidos = entrada.readIntoMemoryBlock (destino, (ssize_t) tamanhoMaximo + 1);
-
-    if (lidos > tamanhoMaximo)
-    {
-        destino.reset();
-        return Resultado::recusado;
-    }
-
-    return Resultado::lido;
-   #else
-    // O_NONBLOCK: opening a FIFO must not wait for a writer. The type and size
-    // are checked on the open descriptor, so the file cannot be swapped between
-    // the check and the read.
-    const int fd = ::open (arquivo.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-
-    if (fd < 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? Resultado::ausente : Resultado::recusado;
-
-    struct FechaAoSair
-    {
-        int fd;
-        ~FechaAoSair() { ::close (fd); }
-    } fecha { fd };
-
-    struct stat info {};
-
-    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size < 0
-        || (unsigned long long) info.st_size > (unsigned long long) tamanhoMaximo)
-        return Resultado::recusado;
-
+    // Up to one byte past the cap: a file that grew since it was measured is refused too.
     const size_t limite = tamanhoMaximo + 1;
-    destino.setSize ((size_t) info.st_size + 1, false);
+    destino.setSize ((size_t) entrada.tamanho() + 1, false);
     size_t total = 0;
 
     for (;;)
@@ -76,13 +64,10 @@ LeituraLimitada::Resultado LeituraLimitada::lerBytes (const juce::File& arquivo,
             destino.setSize (juce::jmin (limite, total * 2 + 1), false);
         }
 
-        const auto n = ::read (fd, static_cast<char*> (destino.getData()) + total, destino.getSize() - total);
+        const auto n = entrada.ler (static_cast<char*> (destino.getData()) + total, destino.getSize() - total);
 
         if (n < 0)
         {
-            if (errno == EINTR)
-                continue;
-
             destino.reset();
             return Resultado::recusado;
         }
@@ -101,7 +86,6 @@ LeituraLimitada::Resultado LeituraLimitada::lerBytes (const juce::File& arquivo,
 
     destino.setSize (total, false);
     return Resultado::lido;
-   #endif
 }
 
 LeituraLimitada::Resultado LeituraLimitada::lerTexto (const juce::File& arquivo, size_t tamanhoMaximo,
@@ -501,40 +485,16 @@ LeituraLimitada::Resultado LeituraLimitada::lerXml (const juce::File& arquivo,
 //==============================================================================
 bool LeituraLimitada::arquivoComecaCom (const juce::File& arquivo, const void* prefixo, size_t tamanho)
 {
-    juce::HeapBlock<char> inicio (tamanho);
+    Plataforma::ArquivoDeDisco entrada (arquivo);
 
-   #if JUCE_WINDOWS
-    juce::FileInputStream entrada (arquivo);
-
-    return arquivo.existsAsFile() && entrada.openedOk()
-        && entrada.read (inicio.get(), (int) tamanho) == (int) tamanho
-        && std::memcmp (inicio.get(), prefixo, tamanho) == 0;
-   #else
-    const int fd = ::open (arquivo.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-
-    if (fd < 0)
+    if (entrada.abertura() != Abertura::aberto || entrada.tamanho() < (juce::uint64) tamanho)
         return false;
 
-    struct stat info {};
-    bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && (juce::uint64) info.st_size >= tamanho;
+    juce::HeapBlock<char> inicio (tamanho);
     size_t total = 0;
 
-    while (ok && total < tamanho)
-    {
-        const auto n = ::read (fd, inicio.get() + total, tamanho - total);
-
-        if (n < 0 && errno == EINTR)
-            continue;
-
-        if (n <= 0)
-            ok = false;
-        else
-            total += (size_t) n;
-    }
-
-    ::close (fd);
-    return ok && std::memcmp (inicio.get(), prefixo, tamanho) == 0;
-   #endif
+    return lerTudo (entrada, inicio.get(), tamanho, total) && total == tamanho
+        && std::memcmp (inicio.get(), prefixo, tamanho) == 0;
 }
 
 juce::String LeituraLimitada::textoUtf8 (const void* dados, size_t tamanho)
@@ -596,46 +556,20 @@ bool LeituraLimitada::digitosCurtos (const juce::String& texto) noexcept
 bool LeituraLimitada::lerInicio (const juce::File& arquivo, size_t tamanho, juce::MemoryBlock& destino)
 {
     destino.reset();
+    Plataforma::ArquivoDeDisco entrada (arquivo);
 
-   #if JUCE_WINDOWS
-    if (! arquivo.existsAsFile())
+    if (entrada.abertura() != Abertura::aberto)
         return false;
 
-    juce::FileInputStream entrada (arquivo);
-
-    if (! entrada.openedOk())
-        return false;
-
-    entrada.readIntoMemoryBlock (destino, (ssize_t) tamanho);
-    return true;
-   #else
-    const int fd = ::open (arquivo.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-
-    if (fd < 0)
-        return false;
-
-    struct stat info {};
-    bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size >= 0;
-    destino.setSize (ok ? juce::jmin (tamanho, (size_t) info.st_size) : 0, false);
+    destino.setSize ((size_t) juce::jmin ((juce::uint64) tamanho, entrada.tamanho()), false);
     size_t total = 0;
 
-    while (ok && total < destino.getSize())
+    if (! lerTudo (entrada, static_cast<char*> (destino.getData()), destino.getSize(), total))
     {
-        const auto n = ::read (fd, static_cast<char*> (destino.getData()) + total, destino.getSize() - total);
-
-        if (n < 0 && errno == EINTR)
-            continue;
-
-        if (n < 0)
-            ok = false;
-        else if (n == 0)
-            break;
-        else
-            total += (size_t) n;
+        destino.reset();
+        return false;
     }
 
-    ::close (fd);
-    destino.setSize (ok ? total : 0, false);
-    return ok;
-   #endif
+    destino.setSize (total, false);
+    return true;
 }

@@ -7,8 +7,10 @@
     Bounded reading of files that come from outside the program (the MIDI map,
     presets, host state): anyone can edit them, so they are never trusted.
 
-    - Only a regular file is read (never a FIFO, a device or a folder), and only
-      up to a size cap: a huge or endless file is refused, not loaded.
+    - Only a regular file is read (never a FIFO, a device or a folder; on
+      Windows a name such as "COM1" or "nul.txt" is a file in its folder, never
+      the device: Plataforma::ArquivoDeDisco), and only up to a size cap: a huge
+      or endless file is refused, not loaded.
     - Text must be valid UTF-8 (or carry a UTF-16 byte-order mark).
     - XML is checked for nesting depth before juce::XmlDocument sees it: that
       parser recurses once per nested element and has no limit of its own, so a

@@ -10,9 +10,14 @@
     file name cannot hold removed (juce::File::createLegalFileName: quotes, "#",
     "@", ",", ";", ":", angle brackets, "*", "^", "|", "?", slashes), cut to 128
     characters and to what a file name of 255 bytes holds with the extension,
-    trimmed again. Nothing is left for a name that is empty, made only of dots
-    ("." and ".." are folders, not presets) or holds a control character. A
-    leading "~" is an ordinary character.
+    trimmed again. Dots and blanks at the end go (Windows drops them itself),
+    and a name whose part before its first dot is a Windows device (CON, PRN,
+    AUX, NUL, COM1-COM9, LPT1-LPT9, any letter case) gets an underscore after
+    that word ("CON" -> "CON_", "nul.txt" -> "nul_.txt"): the same name on
+    every system, so a presets folder moves between machines. Nothing is left
+    for a name that is empty, made only of dots ("." and ".." are folders, not
+    presets) or holds a control character. A leading "~" is an ordinary
+    character.
 
     A preset name is a name the cleaning leaves as it is; its file is built by
     hand as folder + separator + name + ".corvset", never through

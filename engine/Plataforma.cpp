@@ -9,12 +9,88 @@
  #include <unistd.h>
 #endif
 
+#if JUCE_WINDOWS
+ #include <string>
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #include <windows.h>
+#else
+ #include <cerrno>
+ #include <climits>
+ #include <cstdlib>
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
 namespace
 {
     bool ehRaizOuInvalida (const juce::File& pasta)
     {
         return pasta == juce::File() || pasta.getParentDirectory() == pasta;
     }
+
+   #if JUCE_WINDOWS
+    /** The path in the form Windows takes as it stands ("\\?\C:\..." or
+        "\\?\UNC\server\..."): no name in it is read as a device, as "COM1",
+        "CON" or "nul.png" in any folder otherwise are. That form resolves no "."
+        or "..", so they are resolved here. Empty for anything but a path from a
+        drive or a server (the "\\.\" device form among them). */
+    std::wstring caminhoLiteral (const juce::File& arquivo)
+    {
+        const auto caminho = arquivo.getFullPathName().replaceCharacter ('/', '\\');
+
+        if (caminho.startsWith ("\\\\?\\"))
+            return caminho.toWideCharPointer();
+
+        juce::String raiz, resto;
+        int fixas = 0;
+
+        if (caminho.startsWith ("\\\\") && ! caminho.startsWith ("\\\\.\\"))
+        {
+            raiz = "\\\\?\\UNC\\";
+            resto = caminho.substring (2);
+            fixas = 2;  // the server and its share
+        }
+        else if (caminho.length() >= 3 && juce::CharacterFunctions::isLetter (caminho[0])
+                 && caminho[1] == ':' && caminho[2] == '\\')
+        {
+            raiz = "\\\\?\\" + caminho.substring (0, 3);
+            resto = caminho.substring (3);
+        }
+        else
+        {
+            return {};
+        }
+
+        juce::StringArray partes;
+
+        for (const auto& parte : juce::StringArray::fromTokens (resto, "\\", {}))
+        {
+            if (parte.isEmpty() || parte == ".")
+                continue;
+
+            if (parte == "..")
+            {
+                if (partes.size() > fixas)
+                    partes.remove (partes.size() - 1);
+
+                continue;
+            }
+
+            partes.add (parte);
+        }
+
+        return (raiz + partes.joinIntoString ("\\")).toWideCharPointer();
+    }
+
+    bool ehAusencia (DWORD erro) noexcept
+    {
+        return erro == ERROR_FILE_NOT_FOUND || erro == ERROR_PATH_NOT_FOUND || erro == ERROR_INVALID_NAME
+            || erro == ERROR_BAD_PATHNAME || erro == ERROR_BAD_NETPATH || erro == ERROR_BAD_NET_NAME;
+    }
+   #endif
 
    #if JUCE_LINUX || JUCE_BSD
     /** The desktop's trash of this user: $XDG_DATA_HOME/Trash, or
@@ -291,5 +367,174 @@ juce::StringArray Plataforma::palavrasDispositivoEmbutido()
     return { "HDA Intel", "HDA ATI", "HD-Audio", "sof-hda", "PCH" };
    #else
     return {};
+   #endif
+}
+
+//==============================================================================
+Plataforma::ArquivoDeDisco::ArquivoDeDisco (const juce::File& arquivo)
+{
+    if (arquivo == juce::File())
+        return;
+
+   #if JUCE_WINDOWS
+    const auto caminho = caminhoLiteral (arquivo);
+
+    if (caminho.empty())
+    {
+        estado = Abertura::recusado;
+        return;
+    }
+
+    // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS: refused.
+    const auto h = CreateFileW (caminho.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+
+    if (h == INVALID_HANDLE_VALUE)
+    {
+        estado = ehAusencia (GetLastError()) ? Abertura::ausente : Abertura::recusado;
+        return;
+    }
+
+    handle = h;
+    BY_HANDLE_FILE_INFORMATION info {};
+
+    if (GetFileType (h) != FILE_TYPE_DISK || ! GetFileInformationByHandle (h, &info)
+        || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    {
+        estado = Abertura::recusado;
+        return;
+    }
+
+    bytes = ((juce::uint64) info.nFileSizeHigh << 32) | (juce::uint64) info.nFileSizeLow;
+    estado = Abertura::aberto;
+   #else
+    // O_NONBLOCK: opening a FIFO must not wait for a writer. The type and size
+    // are checked on the open descriptor, so the file cannot be swapped between
+    // the check and the read.
+    fd = ::open (arquivo.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+
+    if (fd < 0)
+    {
+        estado = (errno == ENOENT || errno == ENOTDIR) ? Abertura::ausente : Abertura::recusado;
+        return;
+    }
+
+    struct stat info {};
+
+    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size < 0)
+    {
+        estado = Abertura::recusado;
+        return;
+    }
+
+    bytes = (juce::uint64) info.st_size;
+    estado = Abertura::aberto;
+   #endif
+}
+
+Plataforma::ArquivoDeDisco::~ArquivoDeDisco()
+{
+   #if JUCE_WINDOWS
+    if (handle != nullptr)
+        CloseHandle (handle);
+   #else
+    if (fd >= 0)
+        ::close (fd);
+   #endif
+}
+
+juce::int64 Plataforma::ArquivoDeDisco::ler (void* destino, size_t n) noexcept
+{
+    if (estado != Abertura::aberto)
+        return -1;
+
+   #if JUCE_WINDOWS
+    DWORD lidos = 0;
+
+    if (! ReadFile (handle, destino, (DWORD) juce::jmin (n, (size_t) (1u << 30)), &lidos, nullptr))
+        return -1;
+
+    return (juce::int64) lidos;
+   #else
+    for (;;)
+    {
+        const auto lidos = ::read (fd, destino, n);
+
+        if (lidos < 0 && errno == EINTR)
+            continue;
+
+        return (juce::int64) lidos;
+    }
+   #endif
+}
+
+bool Plataforma::existeSemSerLink (const juce::File& caminho)
+{
+   #if JUCE_WINDOWS
+    const auto literal = caminhoLiteral (caminho);
+
+    if (literal.empty())
+        return false;
+
+    const auto atributos = GetFileAttributesW (literal.c_str());
+    return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+   #else
+    struct stat info;
+    return ::lstat (caminho.getFullPathName().toRawUTF8(), &info) == 0 && ! S_ISLNK (info.st_mode);
+   #endif
+}
+
+juce::File Plataforma::caminhoReal (const juce::File& caminho)
+{
+   #if JUCE_WINDOWS
+    const auto literal = caminhoLiteral (caminho);
+
+    if (literal.empty())
+        return {};
+
+    // No access right asked: the links are followed to the file and nothing of
+    // it is read. Folders open only with FILE_FLAG_BACKUP_SEMANTICS.
+    const auto h = CreateFileW (literal.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+
+    if (h == INVALID_HANDLE_VALUE)
+        return {};
+
+    std::wstring final;
+
+    if (GetFileType (h) == FILE_TYPE_DISK)
+    {
+        final.resize (MAX_PATH);
+        auto n = GetFinalPathNameByHandleW (h, final.data(), (DWORD) final.size(), FILE_NAME_NORMALIZED);
+
+        if (n >= final.size())
+        {
+            final.resize (n + 1);
+            n = GetFinalPathNameByHandleW (h, final.data(), (DWORD) final.size(), FILE_NAME_NORMALIZED);
+        }
+
+        final.resize (n < final.size() ? n : 0);
+    }
+
+    CloseHandle (h);
+
+    if (final.empty())
+        return {};
+
+    auto texto = juce::String (final.c_str());
+
+    if (texto.startsWith ("\\\\?\\UNC\\"))
+        texto = "\\\\" + texto.substring (8);
+    else if (texto.startsWith ("\\\\?\\"))
+        texto = texto.substring (4);
+
+    return juce::File::isAbsolutePath (texto) ? juce::File (texto) : juce::File();
+   #else
+    char resolvido[PATH_MAX];
+
+    if (::realpath (caminho.getFullPathName().toRawUTF8(), resolvido) == nullptr)
+        return {};
+
+    return juce::File (juce::String::fromUTF8 (resolvido));
    #endif
 }

@@ -4,8 +4,9 @@
 
 /**
     The few calls that depend on the operating system: the user's Music folder,
-    the folders where pedal bundles are installed, the recycle bin and the clock
-    that times the player's actions.
+    the folders where pedal bundles are installed, the recycle bin, the clock
+    that times the player's actions, and opening and resolving the files that
+    come from outside (only regular files on disk, never a device).
 
     Everything else in the engine and the stage goes through here, so that the
     Windows paths and their Linux counterparts live in one place. No call ever
@@ -60,4 +61,60 @@ struct Plataforma
         folder, a leading "/" as the root and "../" as the parent. nome must be a
         single file name (no separator). */
     static juce::File filho (const juce::File& pasta, const juce::String& nome);
+
+    //==============================================================================
+    // Files from outside the program (bundles, sheets and their photos, the
+    // presets folder, the MIDI map): anyone can name anything there.
+
+    /** A file opened for reading only when it is a regular file on disk, links
+        followed: never a device, a pipe or a folder, and opening never waits on
+        one. Windows: the path is opened in its literal "\\?\" form, so a name
+        such as "COM1", "CON" or "nul.png" is a file in its folder, never the
+        device of that name (and a file that really has such a name is read),
+        and the handle must be a disk file (GetFileType). Linux: opened without
+        blocking and checked with fstat. Closed when it goes. One thread. */
+    class ArquivoDeDisco
+    {
+    public:
+        enum class Abertura
+        {
+            aberto,   ///< a regular file, open
+            ausente,  ///< nothing at that path
+            recusado  ///< something that is not a regular file, or that cannot be opened
+        };
+
+        explicit ArquivoDeDisco (const juce::File& arquivo);
+        ~ArquivoDeDisco();
+
+        Abertura abertura() const noexcept  { return estado; }
+
+        /** The file's size in bytes as the open file gives it; 0 unless aberto. */
+        juce::uint64 tamanho() const noexcept  { return bytes; }
+
+        /** Reads up to n bytes; the number read, 0 at the end, -1 on an error. */
+        juce::int64 ler (void* destino, size_t n) noexcept;
+
+    private:
+        Abertura estado = Abertura::ausente;
+        juce::uint64 bytes = 0;
+       #if JUCE_WINDOWS
+        void* handle = nullptr;
+       #else
+        int fd = -1;
+       #endif
+
+        JUCE_DECLARE_NON_COPYABLE (ArquivoDeDisco)
+    };
+
+    /** Whether something is at this path and it is not a link (Windows: not a
+        reparse point, such as a symbolic link or a junction). Reads nothing of
+        the file, and on Windows takes the path literally, as ArquivoDeDisco does. */
+    static bool existeSemSerLink (const juce::File& caminho);
+
+    /** The path with every link resolved, or an invalid File when nothing is
+        there. Never reads the file itself (a device would never answer).
+        Windows: the path taken literally and opened without any access right;
+        only a disk file or folder is resolved (GetFinalPathNameByHandle), a
+        shortcut file is a file like any other. Linux: realpath. */
+    static juce::File caminhoReal (const juce::File& caminho);
 };

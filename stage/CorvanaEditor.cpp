@@ -128,6 +128,12 @@ CorvanaEditor::~CorvanaEditor()
     if (estaEmTelaCheia() || (janelaComTeclas != nullptr && desktop.getKioskModeComponent() == janelaComTeclas.getComponent()))
         desktop.setKioskModeComponent (nullptr);
 
+    // The window can outlive its stage (the standalone's reset makes a new
+    // one inside it): its frame comes back once this editor is gone, as
+    // changing the title bar now would lay out a window still holding it.
+    if (molduraAntes.janela != nullptr)
+        juce::MessageManager::callAsync ([moldura = molduraAntes] { restaurarMoldura (moldura); });
+
     if (janelaComTeclas != nullptr)
         janelaComTeclas->removeKeyListener (&teclasDaJanela);
 

@@ -111,6 +111,22 @@ public:
     /** Gives the enclosing document window minimise, maximise and close. */
     void mostrarBotoesJanela();
 
+    /** The frame of a window from before it went full screen: the framework's
+        kiosk mode on Windows hands the window the system's title bar when it
+        ends (so the framework's own bar and its buttons, "Options" included,
+        are gone) and puts the bounds back only after that. */
+    struct MolduraJanela
+    {
+        juce::Component::SafePointer<juce::Component> janela; ///< the window in full screen; null when none
+        bool barraNativa = false;                             ///< it used the system's title bar
+        juce::Rectangle<int> limites;                         ///< its bounds
+    };
+
+    /** Gives a window that is no longer in full screen its frame back: the same
+        kind of title bar, then its bounds. Nothing when it is gone or in kiosk
+        mode again. */
+    static void restaurarMoldura (const MolduraJanela& moldura);
+
     //==============================================================================
     // Pages and panels
 
@@ -184,10 +200,27 @@ public:
 
     TeclasDaJanela teclasDaJanela { *this };
     juce::Component::SafePointer<juce::Component> janelaComTeclas; ///< the window teclasDaJanela listens to
+    MolduraJanela molduraAntes;         ///< the window's frame from before full screen; janela null while windowed
 
     /** The timer tick: meters, tap light, channel text, full-screen state,
-        board-free flag, preset mark and on/off signature. */
+        board-free flag, preset mark and on/off signature; and the window's
+        pending repaints when no vertical blank comes (repintarSemVBlank). */
     void timerCallback() override;
+
+    /** How long without a vertical blank before the timer paints, in ms. */
+    static constexpr juce::uint32 esperaSemVBlankMs = 250;
+
+    /** JUCE 7.0.5 on Windows hands a window's repaints to the system only on a
+        vertical blank, from a thread waiting for it through DXGI. Where that
+        wait never succeeds (Wine, whose WaitForVBlank is a stub; a display DXGI
+        does not list) the window would keep its first frame for ever while its
+        input still works. So when no vertical blank has reached the editor's
+        window for esperaSemVBlankMs, this paints what is pending at once; while
+        they come, it does nothing. Called by the timer. */
+    void repintarSemVBlank();
+
+    juce::uint32 ultimoVBlank = juce::Time::getMillisecondCounter(); ///< when the last vertical blank reached the window
+    juce::VBlankAttachment vblank { this, [this] { ultimoVBlank = juce::Time::getMillisecondCounter(); } };
 
     /** What the views show of the board apart from the on/off flags: the chain
         slots with their identifiers, plug-ins and paths, the amplifier slots,

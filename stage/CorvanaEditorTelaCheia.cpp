@@ -1,5 +1,7 @@
 #include "CorvanaEditor.h"
 
+#include <utility>
+
 bool CorvanaEditor::estaEmTelaCheia() const
 {
     auto* quiosque = juce::Desktop::getInstance().getKioskModeComponent();
@@ -18,6 +20,7 @@ void CorvanaEditor::alternarTelaCheia()
     if (estaEmTelaCheia())
     {
         desktop.setKioskModeComponent (nullptr);
+        restaurarMoldura (std::exchange (molduraAntes, {}));
     }
     else
     {
@@ -28,6 +31,12 @@ void CorvanaEditor::alternarTelaCheia()
         // stays as it is.
         if (janela == nullptr || ! janela->isOnDesktop())
             return;
+
+        molduraAntes.janela = janela;
+        molduraAntes.limites = janela->getBounds();
+
+        if (auto* topo = dynamic_cast<juce::TopLevelWindow*> (janela))
+            molduraAntes.barraNativa = topo->isUsingNativeTitleBar();
 
         desktop.setKioskModeComponent (janela);
 
@@ -64,4 +73,21 @@ void CorvanaEditor::mostrarBotoesJanela()
 {
     if (auto* janela = findParentComponentOfClass<juce::DocumentWindow>())
         janela->setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, false);
+}
+
+void CorvanaEditor::restaurarMoldura (const MolduraJanela& moldura)
+{
+    auto* janela = moldura.janela.getComponent();
+
+    if (janela == nullptr || juce::Desktop::getInstance().getKioskModeComponent() == janela)
+        return;
+
+    // The title bar first: changing it makes a new native window, and the
+    // bounds are those of the window with its own bar.
+    if (auto* topo = dynamic_cast<juce::TopLevelWindow*> (janela))
+        if (topo->isUsingNativeTitleBar() != moldura.barraNativa)
+            topo->setUsingNativeTitleBar (moldura.barraNativa);
+
+    if (janela->getBounds() != moldura.limites)
+        janela->setBounds (moldura.limites);
 }

@@ -4,6 +4,7 @@
 #include "engine/AnaliseEntrada.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -78,6 +79,11 @@ void CorvanaEditor::timerCallback()
     if (botaoTelaCheia.getToggleState() != telaCheia)
         botaoTelaCheia.setToggleState (telaCheia, juce::dontSendNotification);
 
+    // Kiosk mode ended by other means: the window gets its frame back all the same.
+    if (! telaCheia && molduraAntes.janela != nullptr
+        && juce::Desktop::getInstance().getKioskModeComponent() != molduraAntes.janela.getComponent())
+        restaurarMoldura (std::exchange (molduraAntes, {}));
+
     if (contadorTicks % 24 == 0 && ehStandalone())
         verificarEntrada();
 
@@ -95,6 +101,18 @@ void CorvanaEditor::timerCallback()
         assinaturaPedais = s;
         atualizarVistas();
     }
+
+    // Last: painting can run messages of the window.
+    repintarSemVBlank();
+}
+
+void CorvanaEditor::repintarSemVBlank()
+{
+    if (juce::Time::getMillisecondCounter() - ultimoVBlank < esperaSemVBlankMs)
+        return;
+
+    if (auto* janela = getPeer())
+        janela->performAnyPendingRepaintsNow();
 }
 
 void CorvanaEditor::verificarEntrada()

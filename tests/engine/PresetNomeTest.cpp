@@ -2,8 +2,11 @@
 // the list shows, the overwrite check finds and a MIDI "preset:=" loads are the
 // same file for every name, and a name that is no file name writes nothing.
 
+#include <iterator>
+#include <vector>
 #include <gtest/gtest.h>
 #include "support/EstadoTeste.h"
+#include "engine/NomePreset.h"
 
 namespace
 {
@@ -52,6 +55,12 @@ TEST (PresetNome, SalvarListarAcharECarregarPeloMesmoNome)
         // Two bytes a letter: cut to what a file name of 255 bytes holds with the extension.
         { acentos300, acentosCortados },
         { juce::String::fromUTF8 ("Ação Grave"), juce::String::fromUTF8 ("Ação Grave") },
+        // Names Windows reads as a device or changes by itself: saved under a
+        // name every system writes, so a folder copied between machines works.
+        { "CON", "CON_" },
+        { "nul.txt", "nul_.txt" },
+        { "com1", "com1_" },
+        { "a.", "a" },
     };
 
     for (const auto& c : casos)
@@ -136,12 +145,16 @@ TEST (PresetNome, ArquivoExistenteEAchadoPeloNomeQueOSalvarDaria)
 
 TEST (PresetNome, ArquivosDeNomesQueOSalvarNaoDaMaisContinuamNaListaECarregam)
 {
-    // Saved before the save refused "." and ".." and trimmed after cleaning ("a :").
-    for (const auto* arquivo : { "..corvset", "...corvset", "a .corvset" })
+    // Saved before the save refused "." and ".." and trimmed after cleaning
+    // ("a :"), and before it kept Windows' device names and a final dot.
+    const char* const arquivos[] = { "..corvset", "...corvset", "a .corvset",
+                                     "CON.corvset", "nul.txt.corvset", "com1.corvset", "a..corvset" };
+
+    for (const auto* arquivo : arquivos)
         ASSERT_TRUE (aMao (arquivo).replaceWithText ("<Corvana versao=\"3\"/>"));
 
     const auto lista = CorvanaProcessor::listarPresets();
-    ASSERT_EQ (lista.size(), 3);
+    ASSERT_EQ (lista.size(), (int) std::size (arquivos));
 
     CorvanaProcessor p;
 
@@ -160,4 +173,74 @@ TEST (PresetNome, ArquivosDeNomesQueOSalvarNaoDaMaisContinuamNaListaECarregam)
 
     EXPECT_TRUE (p.passoPreset (1));
     EXPECT_EQ (p.nomePreset, lista[0].getFileNameWithoutExtension());
+}
+
+TEST (PresetNome, NomesQueOWindowsNaoGravaViramNomesLegais)
+{
+    // Windows opens the device for these whatever the extension and the letter
+    // case ("nul.txt.corvset" is the NUL device), and drops a final dot or blank.
+    juce::StringArray dispositivos { "CON", "PRN", "AUX", "NUL" };
+
+    for (int n = 1; n <= 9; ++n)
+    {
+        dispositivos.add ("COM" + juce::String (n));
+        dispositivos.add ("LPT" + juce::String (n));
+    }
+
+    // Windows counts the superscript digits as digits here.
+    for (const auto* sobrescrito : { "\xc2\xb9", "\xc2\xb2", "\xc2\xb3" })
+    {
+        dispositivos.add ("COM" + juce::String::fromUTF8 (sobrescrito));
+        dispositivos.add ("LPT" + juce::String::fromUTF8 (sobrescrito));
+    }
+
+    struct Caso { juce::String digitado, nomePreset; };
+    std::vector<Caso> casos;
+
+    for (const auto& d : dispositivos)
+    {
+        const auto minusculo = d.toLowerCase();
+        const auto misto = d.substring (0, 1) + minusculo.substring (1);
+
+        casos.push_back ({ d, d + "_" });
+        casos.push_back ({ minusculo, minusculo + "_" });
+        casos.push_back ({ misto + ".txt", misto + "_.txt" });
+        casos.push_back ({ d + ".ensaio.2", d + "_.ensaio.2" });
+        casos.push_back ({ d + " .x", d + "_ .x" });
+        casos.push_back ({ d + ".", d + "_" });
+        casos.push_back ({ d + " . .", d + "_" });
+        casos.push_back ({ d.substring (0, 1) + ":" + d.substring (1), d + "_" });
+    }
+
+    // Ending in a dot or a blank, or close to a device name without being one.
+    const Caso outros[] = {
+        { "a.", "a" },
+        { "Solo...", "Solo" },
+        { "Solo. . ", "Solo" },
+        { "a.b.", "a.b" },
+        { "CONSOLE", "CONSOLE" },
+        { "COM10", "COM10" },
+        { "COM0", "COM0" },
+        { "LPT", "LPT" },
+        { "xCON", "xCON" },
+        { "Nulo", "Nulo" },
+        { "a.CON", "a.CON" },
+        { "a.nul.txt", "a.nul.txt" },
+        { "CON_", "CON_" },
+        { juce::String::repeatedString ("x", 127) + ".", juce::String::repeatedString ("x", 127) },
+        { "CON." + juce::String::repeatedString ("x", 200), "CON_." + juce::String::repeatedString ("x", 123) },
+    };
+
+    casos.insert (casos.end(), std::begin (outros), std::end (outros));
+
+    for (const auto& c : casos)
+    {
+        SCOPED_TRACE (c.digitado.substring (0, 30));
+        const auto nome = NomePreset::limpar (c.digitado);
+        EXPECT_EQ (nome, c.nomePreset);
+
+        // A clean name cleans to itself, and its file is where the save puts it.
+        EXPECT_EQ (NomePreset::limpar (nome), nome);
+        EXPECT_EQ (CorvanaProcessor::arquivoPreset (nome).getFileName(), nome + ".corvset");
+    }
 }

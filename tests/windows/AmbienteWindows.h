@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <juce_events/juce_events.h>
 
 /**
@@ -24,4 +25,18 @@ struct AmbienteWindows
     /** Runs the message loop until the condition holds or the time runs out;
         returns the condition's last value. */
     static bool esperarAte (std::function<bool()> condicao, int msMaximo = 5000);
+
+    /** Ends the whole test program with a failure when it is not gone within
+        msMaximo milliseconds: a step that hangs for good (a read stuck on a
+        device) is reported, with o que, instead of waiting for the test's own
+        timeout. */
+    struct Prazo
+    {
+        Prazo (int msMaximo, const char* oQue);
+        ~Prazo();
+
+    private:
+        struct Vigia;
+        std::unique_ptr<Vigia> vigia;
+    };
 };

@@ -67,3 +67,44 @@ TEST (CatalogoWindows, CriaOPluginPeloArquivoDentroDoPacote)
         EXPECT_EQ (erro, "Nao consegui abrir " + ficha->caminho.getFileName());
     }
 }
+
+TEST (CatalogoWindows, FotoComNomeDeDispositivoDeixaOPedalSemFoto)
+{
+    // Windows opens a device for these names in any folder, whatever the
+    // extension: reading COM1 waits on the serial port for ever, CON on the
+    // console. The sheet comes from anyone's bundle.
+    struct Caso { const char* id; const char* foto; };
+    const Caso casos[] = {
+        { "foto-com1", "COM1" },
+        { "foto-com1-png", "com1.png" },
+        { "foto-con", "CON" },
+        { "foto-nul-png", "nul.png" },
+    };
+
+    const auto pasta = AmbienteWindows::pastaPedaisUsuario();
+    ASSERT_NE (Fixtures::instalar ("Ganho", pasta), juce::File());
+
+    for (const auto& c : casos)
+        Fixtures::criarPacote (pasta, juce::String (c.id) + ".vst3",
+                               juce::String ("{\"id\":\"") + c.id + "\",\"foto\":\"" + c.foto + "\"}");
+
+    const AmbienteWindows::Prazo prazo (60000, "the scan of sheets whose photo is a device name");
+    CatalogoPedais catalogo;
+    catalogo.escanear();
+    ASSERT_TRUE (catalogo.esperarFotos());
+
+    for (const auto& c : casos)
+    {
+        SCOPED_TRACE (c.foto);
+        const auto* ficha = catalogo.encontrar (c.id);
+        ASSERT_NE (ficha, nullptr);
+        EXPECT_FALSE (ficha->foto.isValid());
+        EXPECT_EQ (ficha->larguraFoto, 0);
+        EXPECT_EQ (ficha->cor, juce::Colour (0xff3a3a3a));
+    }
+
+    // A photo that is a file still comes.
+    const auto* ganho = catalogo.encontrar ("ganho");
+    ASSERT_NE (ganho, nullptr);
+    EXPECT_TRUE (ganho->foto.isValid());
+}

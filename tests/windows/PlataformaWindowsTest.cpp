@@ -1,10 +1,14 @@
 // The Windows side of the platform layer: shell folders, LOCALAPPDATA, the
 // recycle bin and the performance counter.
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "AmbienteWindows.h"
+#include "engine/LeituraLimitada.h"
 #include "engine/Plataforma.h"
+
+#include <windows.h>
 
 namespace
 {
@@ -65,6 +69,78 @@ TEST (PlataformaWindows, LixeiraTiraArquivosEPastas)
     EXPECT_FALSE (pasta.exists());
 
     EXPECT_FALSE (Plataforma::moverParaLixeira (arquivo));
+}
+
+namespace
+{
+    /** Writes a file through the "\\?\" form of its path, which Windows takes
+        as it stands: the only way to make a file whose name is a device's
+        (another system's disk, or a copy from one, can hold such files too). */
+    bool criarPeloCaminhoLiteral (const juce::File& arquivo, const char* texto)
+    {
+        const auto caminho = "\\\\?\\" + arquivo.getFullPathName();
+        const auto h = CreateFileW (caminho.toWideCharPointer(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+
+        DWORD escritos = 0;
+        const auto ok = WriteFile (h, texto, (DWORD) std::strlen (texto), &escritos, nullptr) != 0
+                     && escritos == (DWORD) std::strlen (texto);
+        CloseHandle (h);
+        return ok;
+    }
+}
+
+TEST (PlataformaWindows, SoArquivosDoDiscoSaoLidos)
+{
+    // Names Windows opens as a device in any folder, whatever the extension:
+    // the serial port (a read that waits for ever), the console, the printer,
+    // the null device. A sheet, a bundle or a presets folder can name any.
+    const auto pasta = AmbienteWindows::localAppData();
+    const AmbienteWindows::Prazo prazo (60000, "reading files named after devices");
+
+    for (const auto* nome : { "COM1", "com1.png", "CON", "nul.png", "NUL", "prn.xml", "Aux", "LPT1.txt", "COM9.corvset" })
+    {
+        SCOPED_TRACE (nome);
+        const auto arquivo = pasta.getChildFile (nome);
+        juce::MemoryBlock bytes;
+        juce::String texto;
+
+        EXPECT_NE (LeituraLimitada::lerBytes (arquivo, 1024, bytes), LeituraLimitada::Resultado::lido);
+        EXPECT_EQ (bytes.getSize(), 0u);
+        EXPECT_NE (LeituraLimitada::lerTexto (arquivo, 1024, texto), LeituraLimitada::Resultado::lido);
+        EXPECT_FALSE (LeituraLimitada::lerInicio (arquivo, 16, bytes));
+        EXPECT_FALSE (LeituraLimitada::arquivoComecaCom (arquivo, "", 0));
+    }
+
+    // A folder is no file either.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (pasta.getChildFile ("Pasta.corvset").createDirectory());
+    EXPECT_EQ (LeituraLimitada::lerBytes (pasta.getChildFile ("Pasta.corvset"), 1024, bytes), LeituraLimitada::Resultado::recusado);
+    EXPECT_FALSE (LeituraLimitada::lerInicio (pasta.getChildFile ("Pasta.corvset"), 16, bytes));
+
+    // A file that really has such a name is read, not the device.
+    for (const auto* nome : { "CON.corvset", "nul.png" })
+    {
+        SCOPED_TRACE (nome);
+        ASSERT_TRUE (criarPeloCaminhoLiteral (pasta.getChildFile (nome), "<Corvana versao=\"3\"/>"));
+
+        juce::String texto;
+        EXPECT_EQ (LeituraLimitada::lerTexto (pasta.getChildFile (nome), 1024, texto), LeituraLimitada::Resultado::lido);
+        EXPECT_EQ (texto, "<Corvana versao=\"3\"/>");
+        EXPECT_TRUE (LeituraLimitada::arquivoComecaCom (pasta.getChildFile (nome), "<Corvana", 8));
+        EXPECT_TRUE (LeituraLimitada::lerInicio (pasta.getChildFile (nome), 8, bytes));
+        EXPECT_EQ (bytes.getSize(), 8u);
+    }
+
+    // An ordinary file, for comparison.
+    ASSERT_TRUE (pasta.getChildFile ("Ensaio.corvset").replaceWithText ("abc"));
+    EXPECT_EQ (LeituraLimitada::lerBytes (pasta.getChildFile ("Ensaio.corvset"), 1024, bytes), LeituraLimitada::Resultado::lido);
+    EXPECT_EQ (bytes.toString(), "abc");
+    EXPECT_EQ (LeituraLimitada::lerBytes (pasta.getChildFile ("Ensaio.corvset"), 2, bytes), LeituraLimitada::Resultado::recusado);
+    EXPECT_EQ (LeituraLimitada::lerBytes (pasta.getChildFile ("Falta.corvset"), 1024, bytes), LeituraLimitada::Resultado::ausente);
 }
 
 TEST (PlataformaWindows, RelogioDeAltaResolucao)

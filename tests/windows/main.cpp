@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <windows.h>
@@ -39,6 +40,28 @@ bool AmbienteWindows::esperarAte (std::function<bool()> condicao, int msMaximo)
 {
     return esperarComMensagens (condicao, msMaximo);
 }
+
+struct AmbienteWindows::Prazo::Vigia : juce::Thread
+{
+    Vigia (int ms, const char* o) : juce::Thread ("prazo"), msMaximo (ms), oQue (o) { startThread(); }
+    ~Vigia() override { signalThreadShouldExit(); notify(); stopThread (-1); }
+
+    void run() override
+    {
+        if (wait (msMaximo) || threadShouldExit())
+            return;
+
+        std::fprintf (stderr, "FAILED: %s did not end within %d ms\n", oQue, msMaximo);
+        std::fflush (stderr);
+        TerminateProcess (GetCurrentProcess(), 3);
+    }
+
+    const int msMaximo;
+    const char* const oQue;
+};
+
+AmbienteWindows::Prazo::Prazo (int msMaximo, const char* oQue) : vigia (std::make_unique<Vigia> (msMaximo, oQue)) {}
+AmbienteWindows::Prazo::~Prazo() = default;
 
 int main (int argc, char** argv)
 {

@@ -1,0 +1,65 @@
+// Where no vertical blank reaches the window (Windows under Wine, a display
+// DXGI does not list), the editor's timer paints what is pending itself; while
+// vertical blanks come it leaves painting to them.
+
+#include "stage/AjudaPalco.h"
+#include "support/VigiaRepintura.h"
+
+namespace
+{
+    struct JanelaDeTeste : juce::DocumentWindow
+    {
+        explicit JanelaDeTeste (CorvanaEditor& editor)
+            : juce::DocumentWindow ("Corvana", juce::Colours::black, juce::DocumentWindow::closeButton)
+        {
+            setContentNonOwned (&editor, true);
+            setTopLeftPosition (40, 40);
+            setVisible (true);
+        }
+
+        ~JanelaDeTeste() override { clearContentComponent(); }
+    };
+}
+
+TEST (RepinturaSemVBlank, OTimerSoPintaQuandoNenhumVBlankVem)
+{
+    if (! palco::temTela())
+        GTEST_SKIP() << "a window needs a display";
+
+    auto p = palco::processadorStandalone();
+    auto editor = std::make_unique<CorvanaEditor> (*p);
+    JanelaDeTeste janela (*editor);
+
+    // Ticks only where the test calls them: the meters repaint at every tick,
+    // and a paint still on its way to the X server holds the next one back.
+    editor->stopTimer();
+    AmbienteTeste::bombearMensagens (300);
+
+    auto contagem = VigiaRepintura::vigiar (editor->botaoMidi);
+
+    // Here the vertical blanks always come (the framework makes them with a
+    // timer on Linux): the last one is set back as if none had come since.
+    struct Caso { const char* nome; juce::uint32 msSemVBlank; bool pintaNoTimer; };
+    const Caso casos[] = {
+        { "vblanks chegando", 0, false },
+        { "nenhum vblank ha um tempo", CorvanaEditor::esperaSemVBlankMs + 100, true },
+        { "vblanks de volta", 0, false },
+    };
+
+    for (const auto& caso : casos)
+    {
+        SCOPED_TRACE (caso.nome);
+
+        editor->ultimoVBlank = juce::Time::getMillisecondCounter() - caso.msSemVBlank;
+        contagem->zerar();
+        editor->botaoMidi.repaint();
+        editor->timerCallback();
+        EXPECT_EQ (contagem->pinturas > 0, caso.pintaNoTimer);
+
+        // Painted in any case a moment later, and the vertical blanks resume.
+        EXPECT_TRUE (AmbienteTeste::esperarAte ([&] { return contagem->pinturas > 0; }, 2000));
+        AmbienteTeste::bombearMensagens (200);
+    }
+
+    VigiaRepintura::largar (editor->botaoMidi);
+}
