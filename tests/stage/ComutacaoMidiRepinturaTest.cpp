@@ -262,7 +262,7 @@ TEST (ComutacaoMidiRepintura, PainelMostraOBoardAssentadoPorQualquerCaminho)
     struct Caso
     {
         const char* nome;
-        std::function<void (Palco&)> fazer;
+        std::function<void (Palco&, float escala)> fazer;
     };
 
     const auto deslizar = [] (BoardView& board)
@@ -274,27 +274,33 @@ TEST (ComutacaoMidiRepintura, PainelMostraOBoardAssentadoPorQualquerCaminho)
     };
 
     const Caso casos[] = {
-        { "aberto sobre o board parado", [] (Palco& p) { p.editor->aoClicarMidi(); } },
-        { "pedal removido e MIDI logo depois", [] (Palco& p)
+        { "aberto sobre o board parado", [] (Palco& p, float) { p.editor->aoClicarMidi(); } },
+        { "pisante com o painel aberto", [] (Palco& p, float escala)
+          {
+              p.editor->aoClicarMidi();
+              p.editor->createComponentSnapshot (p.editor->getLocalBounds(), true, escala);   // shown before the switch
+              p.pisar (0);
+          } },
+        { "pedal removido e MIDI logo depois", [] (Palco& p, float)
           {
               p.processador->removerPedal (0);
               ASSERT_TRUE (p.editor->boardView.animando());
               p.editor->aoClicarMidi();
           } },
-        { "pedal removido, pisante no deslize e MIDI", [] (Palco& p)
+        { "pedal removido, pisante no deslize e MIDI", [] (Palco& p, float)
           {
               p.processador->removerPedal (0);
               p.pisar (0);
               ASSERT_TRUE (p.editor->boardView.animando());
               p.editor->aoClicarMidi();
           } },
-        { "pedal removido, MIDI e pisante no deslize", [] (Palco& p)
+        { "pedal removido, MIDI e pisante no deslize", [] (Palco& p, float)
           {
               p.processador->removerPedal (0);
               p.editor->aoClicarMidi();
               p.pisar (0);
           } },
-        { "pisante com os cartoes deslizando sob o painel", [&] (Palco& p)
+        { "pisante com os cartoes deslizando sob o painel", [&] (Palco& p, float)
           {
               p.editor->aoClicarMidi();
               deslizar (p.editor->boardView);
@@ -312,7 +318,7 @@ TEST (ComutacaoMidiRepintura, PainelMostraOBoardAssentadoPorQualquerCaminho)
             auto& editor = *palco.editor;
             editor.createComponentSnapshot (editor.getLocalBounds(), true, escala);   // the stage shown at this scale
 
-            caso.fazer (palco);
+            caso.fazer (palco, escala);
             ASSERT_NE (editor.painelMidi, nullptr);
             const auto aberto = fotoDoPainel (editor, escala);
 
@@ -321,8 +327,7 @@ TEST (ComutacaoMidiRepintura, PainelMostraOBoardAssentadoPorQualquerCaminho)
             palco.editor->painelMidi->definirFundo ({});
             const auto esperado = fotoDoPainel (editor, escala);
 
-            EXPECT_LT (pixelsDiferentes (aberto, esperado), aberto.getWidth() * aberto.getHeight() / 2000)
-                << pixelsDiferentes (aberto, esperado) << " of " << aberto.getWidth() * aberto.getHeight();
+            EXPECT_EQ (pixelsDiferentes (aberto, esperado), 0) << "of " << aberto.getWidth() * aberto.getHeight();
         }
     }
 }
