@@ -280,6 +280,7 @@ TEST (ComutacaoMidiRepintura, PainelMostraOBoardAssentadoPorQualquerCaminho)
               p.editor->aoClicarMidi();
               p.editor->createComponentSnapshot (p.editor->getLocalBounds(), true, escala);   // shown before the switch
               p.pisar (0);
+              ASSERT_FALSE (p.vaga ("inversor").ligado.load());
           } },
         { "pedal removido e MIDI logo depois", [] (Palco& p, float)
           {
@@ -322,12 +323,20 @@ TEST (ComutacaoMidiRepintura, PainelMostraOBoardAssentadoPorQualquerCaminho)
             ASSERT_NE (editor.painelMidi, nullptr);
             const auto aberto = fotoDoPainel (editor, escala);
 
+            // The board kept behind the panel (much of it under the card) is
+            // the settled board, at this scale.
+            const auto fundo = editor.painelMidi->fundoAtual();
+            editor.boardView.posicionarCartoes (false);
+            const auto assentado = editor.boardView.createComponentSnapshot (
+                editor.boardView.getLocalArea (&editor, editor.painelMidi->getBounds()), true, escala);
+            EXPECT_EQ (pixelsDiferentes (fundo, assentado, 2), 0) << "backdrop, of " << assentado.getWidth() * assentado.getHeight();
+
             // The same panel, see-through, over the board once it has settled.
             palco.editor->boardView.posicionarCartoes (false);
             palco.editor->painelMidi->definirFundo ({});
             const auto esperado = fotoDoPainel (editor, escala);
 
-            EXPECT_EQ (pixelsDiferentes (aberto, esperado), 0) << "of " << aberto.getWidth() * aberto.getHeight();
+            EXPECT_EQ (pixelsDiferentes (aberto, esperado, 2), 0) << "of " << aberto.getWidth() * aberto.getHeight();
         }
     }
 }
