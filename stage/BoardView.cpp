@@ -578,42 +578,82 @@ juce::Point<float> BoardView::pontoSaidaCartao (juce::Rectangle<float> r)
     return { r.getX() + r.getWidth(), r.getY() + 0.3f * r.getHeight() };
 }
 
+BoardView::ControlesCartao BoardView::controlesCartao (juce::Rectangle<float> r, bool comSelo)
+{
+    const float x = r.getX(), y = r.getY(), w = juce::jmax (r.getWidth(), 0.0f), h = r.getHeight();
+    const float faixa = y + h + 5.0f;
+
+    // The switch with its light, from the light's left edge to the switch's
+    // right edge, measured from the switch's centre.
+    constexpr float aEsquerda = raioPisante + distanciaLuz + raioLuz;
+    constexpr float aDireita = raioPisante;
+    constexpr float botaoCheio = 30.0f, botaoMinimo = 13.0f, folga = 1.0f;
+    constexpr float larguraMinima = 2.0f * (botaoMinimo + folga) + aEsquerda + aDireita;
+
+    // A narrow card first narrows its handle and "•••" so the switch keeps its
+    // size between them; below larguraMinima the whole band shrinks with it.
+    ControlesCartao c;
+    c.escala = w < larguraMinima ? w / larguraMinima : 1.0f;
+    const float k = c.escala;
+    const float botao = k < 1.0f ? botaoMinimo * k
+                                 : juce::jlimit (botaoMinimo, botaoCheio, (w - 2.0f * folga - aEsquerda - aDireita) / 2.0f);
+
+    c.alca = { x, faixa, botao, 24.0f };
+    c.menu = { x + w - botao, faixa, botao, 24.0f };
+    c.raioPisante = raioPisante * k;
+
+    // Centred a little right of the card's middle as long as it stays clear of
+    // both buttons.
+    const float menor = c.alca.getRight() + (folga + aEsquerda) * k;
+    const float maior = c.menu.getX() - (folga + aDireita) * k;
+    const float cx = juce::jmin (juce::jmax (x + w / 2.0f + 2.0f, menor), juce::jmax (menor, maior));
+    c.centroPisante = { cx, y + h + 18.0f };
+
+    // Below about 158 px the footswitch's light would sit under the badge in
+    // the band: the badge moves onto the photo's top-left corner then, and on
+    // cards too narrow for it beside the remove corner both shrink.
+    const juce::Rectangle<float> seloNaFaixa (x + 35.0f, y + h + 6.0f, 24.0f, 22.0f);
+    c.seloNaFaixa = botao >= botaoCheio && cx - aEsquerda >= seloNaFaixa.getRight();
+    c.escalaCanto = juce::jmin (1.0f, w / 54.0f);
+    const float e = c.escalaCanto;
+    c.selo = c.seloNaFaixa ? seloNaFaixa : juce::Rectangle<float> (x + 4.0f * e, y + 4.0f * e, 24.0f * e, 22.0f * e);
+    c.remover = { x + w - 24.0f * e, y + 4.0f * e, 20.0f * e, 20.0f * e };
+
+    // The switch answers a little beyond its drawing, but only where no other
+    // control is drawn.
+    const float esquerda = comSelo && c.seloNaFaixa ? c.selo.getRight() : c.alca.getRight();
+    const float de = juce::jmax (cx - 26.0f * k, esquerda);
+    const float ate = juce::jmin (cx + 14.0f * k, c.menu.getX());
+    c.pisante = { de, faixa, juce::jmax (ate - de, 0.0f), 26.0f };
+    return c;
+}
+
 juce::Rectangle<float> BoardView::retanguloPisante (juce::Rectangle<float> r)
 {
-    return { r.getX() + r.getWidth() / 2.0f - 24.0f, r.getY() + r.getHeight() + 5.0f, 40.0f, 26.0f };
+    return controlesCartao (r, false).pisante;
 }
 
 juce::Rectangle<float> BoardView::retanguloMenuCartao (juce::Rectangle<float> r)
 {
-    return { r.getX() + r.getWidth() - 30.0f, r.getY() + r.getHeight() + 5.0f, 30.0f, 24.0f };
+    return controlesCartao (r, false).menu;
 }
 
 juce::Rectangle<float> BoardView::retanguloAlca (juce::Rectangle<float> r)
 {
-    return { r.getX(), r.getY() + r.getHeight() + 5.0f, 30.0f, 24.0f };
+    return controlesCartao (r, false).alca;
 }
 
 juce::Point<float> BoardView::centroPisante (juce::Rectangle<float> r)
 {
-    return { r.getX() + r.getWidth() / 2.0f + 2.0f, r.getY() + r.getHeight() + 18.0f };
+    return controlesCartao (r, false).centroPisante;
 }
 
 juce::Rectangle<float> BoardView::retanguloSeloCaminho (juce::Rectangle<float> r)
 {
-    const juce::Rectangle<float> naFaixa (r.getX() + 35.0f, r.getY() + r.getHeight() + 6.0f, 24.0f, 22.0f);
-
-    // Below about 158 px the footswitch's light would sit under the badge (and
-    // on the narrowest cards the switch itself): the band has no room for it
-    // then, and the badge moves onto the photo's top-left corner.
-    const float bordaLuz = centroPisante (r).x - raioPisante - distanciaLuz - raioLuz;
-
-    if (bordaLuz >= naFaixa.getRight())
-        return naFaixa;
-
-    return { r.getX() + 4.0f, r.getY() + 4.0f, 24.0f, 22.0f };
+    return controlesCartao (r, true).selo;
 }
 
 juce::Rectangle<float> BoardView::retanguloRemover (juce::Rectangle<float> r)
 {
-    return { r.getX() + r.getWidth() - 24.0f, r.getY() + 4.0f, 20.0f, 20.0f };
+    return controlesCartao (r, false).remover;
 }

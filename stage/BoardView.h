@@ -161,10 +161,32 @@ public:
     // Card-relative geometry.
     static juce::Point<float> pontoEntradaCartao (juce::Rectangle<float> r);
     static juce::Point<float> pontoSaidaCartao (juce::Rectangle<float> r);
+
+    /** Where a card's controls are drawn, which is also where they answer the
+        mouse: painting and the hit tests both take them from here, so that no
+        control's area reaches over another's on any card width. */
+    struct ControlesCartao
+    {
+        juce::Point<float> centroPisante;   ///< the footswitch's centre
+        float raioPisante = 9.5f;
+        float escala = 1.0f;                ///< below 1 on a card too narrow for the band at full size
+        juce::Rectangle<float> pisante;     ///< the switch with its light, between the handle and "•••"
+        juce::Rectangle<float> alca, menu;  ///< the handle and "•••" buttons
+        juce::Rectangle<float> selo;        ///< the path badge (where it goes when the card has one)
+        juce::Rectangle<float> remover;     ///< the remove corner's disc
+        float escalaCanto = 1.0f;           ///< the badge's and the remove corner's size on the photo
+        bool seloNaFaixa = true;            ///< the badge sits in the band, not on the photo
+    };
+
+    /** The controls of card r; comSelo when the card shows a path badge (the
+        footswitch then gives way to it in the band). */
+    static ControlesCartao controlesCartao (juce::Rectangle<float> r, bool comSelo);
+
     static juce::Rectangle<float> retanguloPisante (juce::Rectangle<float> r);
     static juce::Rectangle<float> retanguloMenuCartao (juce::Rectangle<float> r);
     static juce::Rectangle<float> retanguloAlca (juce::Rectangle<float> r);
-    /** Centre of the card's drawn footswitch (radius 9.5, its light at its left). */
+    /** Centre of the card's drawn footswitch (radius 9.5 on all but the narrowest
+        cards, its light at its left). */
     static juce::Point<float> centroPisante (juce::Rectangle<float> r);
     /** The path badge: in the band under the card while the footswitch's light
         stays clear of it there, otherwise on the card's top-left corner. */

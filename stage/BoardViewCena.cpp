@@ -71,14 +71,15 @@ namespace
 juce::Rectangle<float> BoardView::areaDoCartao (juce::Rectangle<float> r)
 {
     // The drop shadow (radius 12, offset 2, 7), the outline, the control band
-    // with the footswitch's light, and 2 px for the edges' smoothing.
-    const auto luz = centroPisante (r).translated (-9.5f - 9.0f, 0.0f);
+    // with the footswitch's light and glow, and 2 px for the edges' smoothing.
+    const auto c = controlesCartao (r, true);
+    const auto luz = c.centroPisante.translated (-c.raioPisante - 9.0f * c.escala, 0.0f);
     auto area = r.expanded (14.0f).translated (2.0f, 7.0f).getUnion (r.expanded (2.0f))
-                    .getUnion (retanguloAlca (r)).getUnion (retanguloMenuCartao (r))
-                    .getUnion (retanguloSeloCaminho (r).withHeight (retanguloSeloCaminho (r).getHeight() + 1.5f))
+                    .getUnion (c.alca).getUnion (c.menu)
+                    .getUnion (c.selo.withHeight (c.selo.getHeight() + 1.5f))
                     .getUnion (retanguloPisante (r))
                     .getUnion (juce::Rectangle<float> (22.0f, 22.0f).withCentre (luz))
-                    .getUnion (juce::Rectangle<float> (24.0f, 24.0f).withCentre (centroPisante (r)));
+                    .getUnion (juce::Rectangle<float> (24.0f, 24.0f).withCentre (c.centroPisante));
     return area.expanded (2.0f);
 }
 

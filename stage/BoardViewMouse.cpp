@@ -80,12 +80,13 @@ void BoardView::mouseMove (const juce::MouseEvent& e)
 
     if (juce::isPositiveAndBelow (cartao, (int) cartoes.size()))
     {
-        const auto r = cartoes[(size_t) cartao].atual;
-        remover = retanguloRemover (r).contains (p);
-        alca = retanguloAlca (r).contains (p);
-        menu = retanguloMenuCartao (r).contains (p);
-        const bool selo = processador.caminhoDe (cartao) >= 0 && retanguloSeloCaminho (r).contains (p);
-        pisante = retanguloPisante (r).contains (p) && ! (alca || menu || selo);
+        const bool comSelo = processador.caminhoDe (cartao) >= 0;
+        const auto c = controlesCartao (cartoes[(size_t) cartao].atual, comSelo);
+        const bool selo = comSelo && c.selo.contains (p);
+        remover = c.remover.contains (p) && ! selo;
+        alca = c.alca.contains (p);
+        menu = c.menu.contains (p);
+        pisante = c.pisante.contains (p);
     }
 
     bool noPisanteAmp = false;
@@ -204,28 +205,29 @@ void BoardView::mouseDown (const juce::MouseEvent& e)
     auto& cartao = cartoes[(size_t) i];
     const auto r = cartao.atual;
     const int caminho = processador.caminhoDe (i);
+    const auto c = controlesCartao (r, caminho >= 0);
 
-    // The footswitch's area is wider than the switch: on a narrow card it
-    // reaches over "•••", the badge and the handle, which therefore answer first.
-    if (retanguloMenuCartao (r).contains (p))
+    // The areas are where each control is drawn and do not overlap in the band;
+    // on the photo the badge and the remove corner lie over the body.
+    if (c.menu.contains (p))
     {
         mostrarMenuPedal (i);
     }
-    else if (caminho >= 0 && retanguloSeloCaminho (r).contains (p))
+    else if (caminho >= 0 && c.selo.contains (p))
     {
         processador.definirCaminho (i, 1 - caminho);
         repaint();
         chamar (onMudou);
     }
-    else if (retanguloRemover (r).contains (p))
+    else if (c.remover.contains (p))
     {
         processador.removerPedal (i);
     }
-    else if (retanguloAlca (r).contains (p))
+    else if (c.alca.contains (p))
     {
         pressionarCartao (i, p, true);
     }
-    else if (retanguloPisante (r).contains (p))
+    else if (c.pisante.contains (p))
     {
         if (cartao.vaga != nullptr)
         {

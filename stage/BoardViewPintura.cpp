@@ -360,36 +360,45 @@ void BoardView::desenharCartao (juce::Graphics& g, Cartao& cartao, juce::Rectang
 
 void BoardView::desenharFaixaControles (juce::Graphics& g, const Slot& vaga, juce::Rectangle<float> r, bool destacado)
 {
-    const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
     const juce::Colour ambar (Cores::ambar);
-
-    desenharPisante (g, centroPisante (r), 9.5f, vaga.ligado.load());
-
     const int caminho = processador.caminhoDe (processador.indiceDe (&vaga));
-    if (caminho >= 0)
-        desenharSeloCaminho (g, retanguloSeloCaminho (r), caminho, destacado);
+    const auto c = controlesCartao (r, caminho >= 0);
+    const float k = c.escala;
+    const float meio = r.getBottom() + 17.0f;     // the buttons' middle line
 
+    desenharPisante (g, c.centroPisante, c.raioPisante, vaga.ligado.load(), k);
+
+    if (caminho >= 0)
+        desenharSeloCaminho (g, c.selo, caminho, destacado, 12.5f * c.escalaCanto);
+
+    // The handle's two columns of dots sit 1 px left of its middle (at 11 and
+    // 17 px in a 30 px button).
     const bool naAlca = destacado && sobreAlca;
     g.setColour (juce::Colour (naAlca ? 0x29ffffff : 0x12ffffff));
-    g.fillRoundedRectangle (retanguloAlca (r), 5.0f);
-    desenharPontos (g, { { x + 11.0f, y + h + 11.0f }, { x + 17.0f, y + h + 11.0f },
-                         { x + 11.0f, y + h + 17.0f }, { x + 17.0f, y + h + 17.0f },
-                         { x + 11.0f, y + h + 23.0f }, { x + 17.0f, y + h + 23.0f } },
-                    3.2f, naAlca ? ambar : juce::Colour (0x73ffffff));
+    g.fillRoundedRectangle (c.alca, 5.0f * k);
+    const float xAlca = c.alca.getCentreX() - c.alca.getWidth() / 30.0f;
+    desenharPontos (g, { { xAlca - 3.0f * k, meio - 6.0f * k }, { xAlca + 3.0f * k, meio - 6.0f * k },
+                         { xAlca - 3.0f * k, meio },             { xAlca + 3.0f * k, meio },
+                         { xAlca - 3.0f * k, meio + 6.0f * k }, { xAlca + 3.0f * k, meio + 6.0f * k } },
+                    3.2f * k, naAlca ? ambar : juce::Colour (0x73ffffff));
 
+    // A "•••" button too narrow for its row of dots stands them on end.
     const bool noMenu = destacado && sobreMenu;
     g.setColour (juce::Colour (noMenu ? 0x29ffffff : 0x12ffffff));
-    g.fillRoundedRectangle (retanguloMenuCartao (r), 5.0f);
-    desenharPontos (g, { { x + w - 21.5f, y + h + 17.0f }, { x + w - 15.0f, y + h + 17.0f }, { x + w - 8.5f, y + h + 17.0f } },
-                    3.6f, noMenu ? ambar : juce::Colour (0x99ffffff));
+    g.fillRoundedRectangle (c.menu, 5.0f * k);
+    const auto m = juce::Point<float> (c.menu.getCentreX(), meio);
+    const auto passo = c.menu.getWidth() >= 22.0f ? juce::Point<float> (6.5f, 0.0f) : juce::Point<float> (0.0f, 6.5f * k);
+    desenharPontos (g, { m - passo, m, m + passo }, 3.6f * k, noMenu ? ambar : juce::Colour (0x99ffffff));
 
     if (! destacado)
         return;
 
     g.setColour (juce::Colour (sobreRemover ? 0xd9000000 : 0x99000000));
-    g.fillEllipse (retanguloRemover (r));
+    g.fillEllipse (c.remover);
 
+    const auto centro = c.remover.getCentre();
+    const float braco = 3.5f * c.escalaCanto;
     g.setColour (sobreRemover ? ambar : juce::Colour (0xccffffff));
-    g.drawLine (x + w - 17.5f, y + 10.5f, x + w - 10.5f, y + 17.5f, 1.8f);
-    g.drawLine (x + w - 10.5f, y + 10.5f, x + w - 17.5f, y + 17.5f, 1.8f);
+    g.drawLine (centro.x - braco, centro.y - braco, centro.x + braco, centro.y + braco, 1.8f * c.escalaCanto);
+    g.drawLine (centro.x + braco, centro.y - braco, centro.x - braco, centro.y + braco, 1.8f * c.escalaCanto);
 }

@@ -247,5 +247,9 @@ private:
     void ouvirTeclasDaJanela();
     void atualizarFundoPainel();
 
+    /** The canvas below the MIDI panel at this pixel scale, its cards in their
+        places; empty when the panel reaches beyond the canvas. */
+    juce::Image fundoDoPainel (float escala);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvanaEditor)
 };

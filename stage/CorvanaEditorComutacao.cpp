@@ -75,9 +75,11 @@ bool CorvanaEditor::mostrarSoLigados()
 
     if (soLigados)
     {
-        // Under the panel nobody sees a glide: the cards go to their places, where
-        // the panel's backdrop shows them.
-        if (painelMidi != nullptr && boardView.animando() && ligados != ligadosMostrados)
+        // Under the panel nobody sees a glide: the cards go to their places, and
+        // the panel's backdrop shows them all there, not only the switched ones.
+        const bool assentar = painelMidi != nullptr && boardView.animando() && ligados != ligadosMostrados;
+
+        if (assentar)
             boardView.posicionarCartoes (false);
 
         bool algum = false;
@@ -97,7 +99,9 @@ bool CorvanaEditor::mostrarSoLigados()
             else
                 boardView.repaint (area);
 
-            atualizarFundoPainel (area);
+            if (! assentar)
+                atualizarFundoPainel (area);
+
             algum = true;
 
             // The slot's box in the strip, with its light.
@@ -105,6 +109,9 @@ bool CorvanaEditor::mostrarSoLigados()
             const auto caixa = k < n ? (k < caixas.size() ? caixas[k] : cadeiaStrip.getLocalBounds().toFloat()) : cadeiaStrip.caixaAmp;
             cadeiaStrip.repaint (caixa.expanded (6.0f).getSmallestIntegerContainer());
         }
+
+        if (assentar)
+            atualizarFundoPainel();
 
         if (algum && pedalAberto != nullptr)
             pedalAberto->repaint();
@@ -128,6 +135,7 @@ void CorvanaEditor::atualizarFundoPainel (juce::Rectangle<int> areaNoBoard)
     if (noPainel.isEmpty())
         return;
 
-    painelMidi->atualizarFundo (boardView.createComponentSnapshot (boardView.getLocalArea (painelMidi.get(), noPainel), true, 1.0f),
+    painelMidi->atualizarFundo (boardView.createComponentSnapshot (boardView.getLocalArea (painelMidi.get(), noPainel), true,
+                                                                   painelMidi->escalaDoFundo()),
                                 noPainel);
 }

@@ -97,6 +97,7 @@ void CorvanaEditor::abrirPainelMidi()
 
     painelMidi = std::make_unique<PainelMidi> (processador);
     painelMidi->onFechar = [this] { pedirFecharPainelMidi(); };
+    painelMidi->onPedirFundo = [this] (float escala) { return fundoDoPainel (escala); };
     addAndMakeVisible (*painelMidi);
 
     avisoMidi.setVisible (false);
@@ -199,20 +200,30 @@ void CorvanaEditor::atualizarFundoPainel()
     if (painelMidi == nullptr)
         return;
 
-    const auto area = painelMidi->getBounds();
-
-    if (area.isEmpty() || ! boardView.getBounds().contains (area))
-    {
-        boardView.coberto = false;
-        painelMidi->definirFundo ({});
-        return;
-    }
+    const auto escala = painelMidi->escalaDoFundo();
+    const auto imagem = fundoDoPainel (escala);
 
     // The board is drawn once into the panel's backdrop: with the panel opaque,
     // a repaint of the panel (its last-message line follows every MIDI
     // message) no longer paints the whole board below it.
-    painelMidi->definirFundo (boardView.createComponentSnapshot (boardView.getLocalArea (this, area), true, 1.0f));
-    boardView.coberto = area == boardView.getBounds();
+    boardView.coberto = imagem.isValid() && painelMidi->getBounds() == boardView.getBounds();
+    painelMidi->definirFundo (imagem, escala);
+}
+
+juce::Image CorvanaEditor::fundoDoPainel (float escala)
+{
+    const auto area = painelMidi != nullptr ? painelMidi->getBounds() : juce::Rectangle<int>();
+
+    if (area.isEmpty() || ! boardView.getBounds().contains (area))
+        return {};
+
+    // A covered board glides without being painted, and the backdrop would
+    // keep its cards half-way (one of them cut, the cables broken) until the
+    // panel closes: they go straight to their places.
+    if (boardView.animando())
+        boardView.posicionarCartoes (false);
+
+    return boardView.createComponentSnapshot (boardView.getLocalArea (this, area), true, escala);
 }
 
 void CorvanaEditor::vagaRemovida (Slot* vaga)

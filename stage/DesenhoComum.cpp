@@ -1,7 +1,7 @@
 #include "DesenhoComum.h"
 #include "VisualStompara.h"
 
-void desenharSeloCaminho (juce::Graphics& g, juce::Rectangle<float> r, int caminho, bool destacado)
+void desenharSeloCaminho (juce::Graphics& g, juce::Rectangle<float> r, int caminho, bool destacado, float alturaLetra)
 {
     const juce::Colour base (caminho == 1 ? 0xff2aa6b8 : 0xffd2892e);
 
@@ -14,27 +14,27 @@ void desenharSeloCaminho (juce::Graphics& g, juce::Rectangle<float> r, int camin
     g.setColour (juce::Colour (0xd9ffffff));
     g.drawEllipse (r.getX() + 1.5f, r.getY() + 1.5f, juce::jmax (r.getWidth() - 3.0f, 0.0f),
                    juce::jmax (r.getHeight() - 3.0f, 0.0f), 1.2f);
-    g.setFont (juce::Font (12.5f, juce::Font::bold));
+    g.setFont (juce::Font (alturaLetra, juce::Font::bold));
     g.drawText (caminho == 1 ? "B" : "A", r.toNearestInt(), juce::Justification::centred, false);
 }
 
-void desenharPisante (juce::Graphics& g, juce::Point<float> centro, float raio, bool aceso)
+void desenharPisante (juce::Graphics& g, juce::Point<float> centro, float raio, bool aceso, float escalaLuz)
 {
-    const auto cx = centro.x, cy = centro.y, R = raio;
-    const juce::Point<float> luz (cx - R - 9.0f, cy);
+    const auto cx = centro.x, cy = centro.y, R = raio, e = escalaLuz;
+    const juce::Point<float> luz (cx - R - 9.0f * e, cy);
 
     if (aceso)
     {
         g.setGradientFill (juce::ColourGradient (juce::Colour (0x8cff3b2e), luz,
-                                                 juce::Colour (0x00ff3b2e), luz.translated (10.0f, 0.0f), true));
-        g.fillEllipse (juce::Rectangle<float> (20.0f, 20.0f).withCentre (luz));
+                                                 juce::Colour (0x00ff3b2e), luz.translated (10.0f * e, 0.0f), true));
+        g.fillEllipse (juce::Rectangle<float> (20.0f * e, 20.0f * e).withCentre (luz));
     }
 
     g.setColour (juce::Colour (aceso ? VisualStompara::Cores::luzAcesa : VisualStompara::Cores::luzApagada));
-    g.fillEllipse (juce::Rectangle<float> (6.5f, 6.5f).withCentre (luz));
+    g.fillEllipse (juce::Rectangle<float> (6.5f * e, 6.5f * e).withCentre (luz));
 
     g.setColour (juce::Colour (aceso ? 0xccffffff : 0x26ffffff));
-    g.fillEllipse (juce::Rectangle<float> (2.2f, 2.2f).withCentre (luz.translated (-1.0f, -1.0f)));
+    g.fillEllipse (juce::Rectangle<float> (2.2f * e, 2.2f * e).withCentre (luz.translated (-e, -e)));
 
     g.setColour (juce::Colour (0x80000000));
     g.fillEllipse (cx - R - 1.0f, cy - R + 1.0f, 2.0f * R + 2.0f, 2.0f * R + 2.0f);

@@ -158,25 +158,34 @@ void PainelMidi::mouseDown (const juce::MouseEvent& e)
         onFechar();
 }
 
-void PainelMidi::definirFundo (const juce::Image& imagem)
+void PainelMidi::definirFundo (const juce::Image& imagem, float escala)
+{
+    trocarFundo (imagem, escala);
+    repaint();
+}
+
+void PainelMidi::trocarFundo (const juce::Image& imagem, float escala)
 {
     fundo = imagem;
+    escalaFundo = escala;
     setOpaque (fundo.isValid());
     quadro = {};
-    repaint();
 }
 
 void PainelMidi::atualizarFundo (const juce::Image& parte, juce::Rectangle<int> area)
 {
     area = area.getIntersection (getLocalBounds());
 
-    if (! fundo.isValid() || area.isEmpty() || fundo.getWidth() != getWidth() || fundo.getHeight() != getHeight())
+    if (! fundo.isValid() || area.isEmpty() || fundo.getWidth() != juce::roundToInt ((float) getWidth() * escalaFundo)
+        || fundo.getHeight() != juce::roundToInt ((float) getHeight() * escalaFundo))
         return;
 
     // The image may be shared with whoever made it: it is drawn into a copy of its own.
     fundo.duplicateIfShared();
     {
         juce::Graphics g (fundo);
+        g.addTransform (juce::AffineTransform::scale ((float) fundo.getWidth() / (float) juce::jmax (1, getWidth()),
+                                                      (float) fundo.getHeight() / (float) juce::jmax (1, getHeight())));
         g.reduceClipRegion (area);
         g.setOpacity (1.0f);
         g.drawImage (parte, area.toFloat());
@@ -211,6 +220,10 @@ void PainelMidi::paint (juce::Graphics& g)
             comMidi.add (ficha.nome);
 
     const auto nota = textoNotaPedaisMidi (comMidi);
+
+    if (fundo.isValid() && escala != escalaFundo && onPedirFundo)
+        if (const auto novo = onPedirFundo (escala); novo.isValid())
+            trocarFundo (novo, escala);
 
     // The card, its blurred shadow and its texts do not depend on the backdrop:
     // a new backdrop (the board changed below) is only composited again.
@@ -250,6 +263,10 @@ void PainelMidi::comporQuadro (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xb8000000));
     g.fillRect (area);
+
+    // drawImage takes the current colour's opacity: left at the veil's, the
+    // card would let the board show through it.
+    g.setOpacity (1.0f);
     g.drawImage (camadaCartao, area);
 }
 

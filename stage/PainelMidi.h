@@ -103,20 +103,29 @@ public:
     /** Where paint writes the last-message line, in the panel's coordinates. */
     juce::Rectangle<int> areaUltimaMensagem() const;
 
-    /** The stage below the panel, as an image of the panel's size, drawn under
-        the dimming. With one the panel is opaque, so what lies below is not
-        painted again while the panel is open; an empty image makes the panel
-        see-through. */
-    void definirFundo (const juce::Image& imagem);
+    /** The stage below the panel, as an image of the panel's size taken at
+        this pixel scale, drawn under the dimming. With one the panel is
+        opaque, so what lies below is not painted again while the panel is
+        open; an empty image makes the panel see-through. */
+    void definirFundo (const juce::Image& imagem, float escala = 1.0f);
 
-    /** A part of the stage below changed: the image (of the area's size, in the
-        panel's coordinates) replaces that area of the backdrop, and only that
-        area is composited and repainted again. Nothing happens without a
-        backdrop of the panel's size. */
+    /** A part of the stage below changed: the image (of the area's size at the
+        backdrop's pixel scale, the area in the panel's coordinates) replaces
+        that area of the backdrop, and only that area is composited and
+        repainted again. Nothing happens without a backdrop of the panel's size. */
     void atualizarFundo (const juce::Image& parte, juce::Rectangle<int> area);
 
     /** The stage below the panel as it is drawn now (see definirFundo). */
     const juce::Image& fundoAtual() const noexcept { return fundo; }
+
+    /** The pixel scale the backdrop was taken at. */
+    float escalaDoFundo() const noexcept { return escalaFundo; }
+
+    /** Takes the stage below at a pixel scale (the editor sets it). paint asks
+        for a new backdrop through it when the panel is drawn at another scale
+        than its backdrop's (a 2x display, a scaled editor), which would
+        otherwise come out stretched and blurred. */
+    std::function<juce::Image (float escala)> onPedirFundo;
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
@@ -162,7 +171,11 @@ private:
     /** Composites the backdrop, the dimming and camadaCartao (into quadro). */
     void comporQuadro (juce::Graphics&);
 
+    /** definirFundo without the repaint (also used from paint). */
+    void trocarFundo (const juce::Image& imagem, float escala);
+
     juce::Image fundo;                        ///< the stage below; empty = see-through
+    float escalaFundo = 1.0f;                 ///< the pixel scale fundo was taken at
     juce::Image camadaCartao;                 ///< the card over transparency; empty = to be drawn
     juce::Image quadro;                       ///< all but the last-message line; empty = to be composited
     juce::String notaNoQuadro;                ///< the note on pedals with MIDI that quadro shows

@@ -4,6 +4,28 @@
 #include "engine/FichaPedal.h"
 #include "engine/Slot.h"
 
+namespace
+{
+    /** Room kept between a line of the top row and the button or the switch. */
+    constexpr int folgaDaLinha = 8;
+
+    /** Where a line of the card's top row goes: linha (centred over the card)
+        while the text clears esquerda and direita there; otherwise the space
+        between them, where it is centred and, when still too long, cut with an
+        ellipsis. */
+    juce::Rectangle<int> lugarDaLinha (juce::Rectangle<int> linha, int esquerda, int direita, const juce::Font& fonte,
+                                       const juce::String& texto)
+    {
+        const float meiaLargura = fonte.getStringWidthFloat (texto) / 2.0f;
+        const float centro = (float) linha.getCentreX();
+
+        if (centro - meiaLargura >= (float) esquerda && centro + meiaLargura <= (float) direita)
+            return linha;
+
+        return linha.withLeft (esquerda).withRight (juce::jmax (esquerda, direita));
+    }
+}
+
 PedalAberto::PedalAberto (Slot* v, const FichaPedal* f)
     : vaga (v),
       ficha (f),
@@ -133,16 +155,26 @@ void PedalAberto::paint (juce::Graphics& g)
     g.setColour (juce::Colour (VisualStompara::Cores::contorno));
     g.drawRoundedRectangle (c, 10.0f, 1.0f);
 
+    // The title and the description share their row with the back button and
+    // the switch, which would hide whatever runs under them.
+    const int esquerda = botaoVoltar.getRight() + folgaDaLinha;
+    const int direita = interruptor.getX() - folgaDaLinha;
+
+    const juce::Font fonteTitulo (19.0f, juce::Font::bold);
     g.setColour (juce::Colour (VisualStompara::Cores::texto));
-    g.setFont (juce::Font (19.0f, juce::Font::bold));
-    g.drawText (vaga->nome, cartao.withHeight (48), juce::Justification::centred, true);
+    g.setFont (fonteTitulo);
+    g.drawText (vaga->nome, lugarDaLinha (cartao.withHeight (48), esquerda, direita, fonteTitulo, vaga->nome),
+                juce::Justification::centred, true);
 
     if (ficha != nullptr)
     {
+        const juce::Font fonteDescricao (11.0f);
+        const auto descricao = ficha->descricao + juce::String::fromUTF8 ("  •  v") + ficha->versao;
         g.setColour (juce::Colour (VisualStompara::Cores::textoApagado));
-        g.setFont (juce::Font (11.0f));
-        g.drawText (ficha->descricao + juce::String::fromUTF8 ("  •  v") + ficha->versao,
-                    juce::Rectangle<int> (cartao.getX(), cartao.getY() + 30, cartao.getWidth(), 18),
+        g.setFont (fonteDescricao);
+        g.drawText (descricao,
+                    lugarDaLinha ({ cartao.getX(), cartao.getY() + 30, cartao.getWidth(), 18 }, esquerda, direita,
+                                  fonteDescricao, descricao),
                     juce::Justification::centredTop, true);
     }
 

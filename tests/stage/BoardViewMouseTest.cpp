@@ -722,3 +722,186 @@ TEST (BoardViewMouse, CartaoEstreitoAtendeSeloAlcaEMenuAntesDoPisante)
         }
     }
 }
+
+namespace
+{
+    /** The control band of card r and its remove corner, painted on an opaque
+        dark ground into an image that covers r's surroundings only; its pixel
+        (0, 0) is the canvas's point origem. */
+    struct Controles
+    {
+        juce::Image imagem;
+        P origem;
+    };
+
+    Controles pintarControles (BoardView& canvas, const Slot& vaga, R r, bool destacado)
+    {
+        const P origem (std::floor (r.getX()) - 30.0f, std::floor (r.getY()) - 10.0f);
+        Controles c { juce::Image (juce::Image::ARGB, (int) r.getWidth() + 62, (int) r.getHeight() + 56, true), origem };
+        juce::Graphics g (c.imagem);
+        g.fillAll (juce::Colour (0xff101010));
+        g.setOrigin (juce::Point<int> ((int) -origem.x, (int) -origem.y));
+        canvas.desenharFaixaControles (g, vaga, r, destacado);
+        return c;
+    }
+
+    /** The smallest rectangle of canvas points whose pixels quer accepts; empty when there is none. */
+    R pixelsOnde (const Controles& c, std::function<bool (juce::PixelARGB, juce::PixelARGB, P)> quer, const Controles* outro = nullptr)
+    {
+        const juce::Image::BitmapData a (c.imagem, juce::Image::BitmapData::readOnly);
+        std::unique_ptr<juce::Image::BitmapData> b;
+        if (outro != nullptr)
+            b = std::make_unique<juce::Image::BitmapData> (outro->imagem, juce::Image::BitmapData::readOnly);
+
+        juce::Rectangle<int> caixa;
+        bool algum = false;
+
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+            {
+                const auto pa = *reinterpret_cast<const juce::PixelARGB*> (a.getPixelPointer (x, y));
+                const auto pb = b != nullptr ? *reinterpret_cast<const juce::PixelARGB*> (b->getPixelPointer (x, y)) : pa;
+
+                if (quer (pa, pb, c.origem + P ((float) x, (float) y)))
+                {
+                    const juce::Rectangle<int> px (x, y, 1, 1);
+                    caixa = algum ? caixa.getUnion (px) : px;
+                    algum = true;
+                }
+            }
+
+        return algum ? caixa.toFloat() + c.origem : R();
+    }
+
+    /** Where two paintings of the same place differ. */
+    R diferenca (const Controles& a, const Controles& b)
+    {
+        return pixelsOnde (a, [] (juce::PixelARGB pa, juce::PixelARGB pb, P) { return pa.getNativeARGB() != pb.getNativeARGB(); }, &b);
+    }
+}
+
+TEST (BoardViewMouse, CadaControleAtendeOndeEDesenhadoEmQualquerLargura)
+{
+    // Each control of a card's band (and its corners) is found where the
+    // painting puts it, from the pixels that its own state changes, for every
+    // card width from the narrowest the layout makes to 200 px; pointing there
+    // must hover that control alone and a press must do that control's job.
+    if (! palco::temTela())
+        GTEST_SKIP() << "pop-up menus need a display";
+
+    MouseTeste t (pedaisFixture, { "divisor", "ganho", "juncao" });
+    ASSERT_TRUE (t.instalados);
+    ASSERT_EQ (t.processador->caminhoDe (1), 0);
+    auto& c = *t.canvas;
+    const float aspecto = c.cartoes[1].aspecto;
+
+    float alturaMinima = 0.0f;
+    const auto grade = c.calcularGrade (std::vector<float> (60, aspecto), R (0.0f, 0.0f, 40.0f, 40.0f), alturaMinima);
+    ASSERT_FALSE (grade.empty());
+    const float maisEstreito = grade.front().getWidth();
+    ASSERT_GT (maisEstreito, 0.0f);
+    ASSERT_LT (maisEstreito, 60.0f);
+
+    enum Controle { pisante, pisanteEsquerda, pisanteDireita, luz, selo, alca, menu, remover, nControles };
+    const char* nomes[] = { "pisante", "esquerda do pisante", "direita do pisante", "luz do pisante",
+                            "selo", "alca", "menu", "canto de remover" };
+
+    for (float largura = std::floor (maisEstreito); largura <= 200.0f; largura += 1.0f)
+    {
+        const float w = juce::jmax (largura, maisEstreito);
+        const R r (300.0f, 150.0f, w, w / aspecto);
+        const auto colocar = [&]
+        {
+            c.cartoes[0].atual = c.cartoes[0].alvo = R (20.0f, 150.0f, 200.0f, 250.0f);
+            c.cartoes[1].atual = c.cartoes[1].alvo = r;
+            c.cartoes[2].atual = c.cartoes[2].alvo = R (700.0f, 150.0f, 200.0f, 250.0f);
+        };
+        colocar();
+
+        auto* ganho = t.vagaPorId ("ganho");
+        ASSERT_NE (ganho, nullptr);
+        ganho->ligado = false;
+        ganho->caminho = 0;
+
+        // The drawn places, from the painting alone.
+        c.mouseExit (t.evento ({}, {}));
+        const auto semDestaque = pintarControles (c, *ganho, r, false);
+        P centros[nControles];
+
+        const auto metal = pixelsOnde (semDestaque, [&] (juce::PixelARGB p, juce::PixelARGB, P onde)
+        {
+            // The switch's metal: bright and grey, unlike the dots, the badge and the dark light.
+            return onde.y > r.getBottom() && p.getRed() >= 0xb0
+                && std::abs (p.getRed() - p.getGreen()) < 6 && std::abs (p.getGreen() - p.getBlue()) < 6;
+        });
+        centros[pisante] = metal.getCentre();
+        centros[pisanteEsquerda] = metal.getCentre().translated (-0.3f * metal.getWidth(), 0.0f);
+        centros[pisanteDireita] = metal.getCentre().translated (0.3f * metal.getWidth(), 0.0f);
+
+        ganho->ligado = true;
+        centros[luz] = diferenca (semDestaque, pintarControles (c, *ganho, r, false)).getCentre();
+        ganho->ligado = false;
+
+        ganho->caminho = 1;
+        centros[selo] = diferenca (semDestaque, pintarControles (c, *ganho, r, false)).getCentre();
+        ganho->caminho = 0;
+
+        c.cartaoSobMouse = 1;
+        const auto destacado = pintarControles (c, *ganho, r, true);
+        c.sobreAlca = true;
+        centros[alca] = diferenca (destacado, pintarControles (c, *ganho, r, true)).getCentre();
+        c.sobreAlca = false;
+        c.sobreMenu = true;
+        centros[menu] = diferenca (destacado, pintarControles (c, *ganho, r, true)).getCentre();
+        c.sobreMenu = false;
+        c.sobreRemover = true;
+        centros[remover] = diferenca (destacado, pintarControles (c, *ganho, r, true)).getCentre();
+        c.sobreRemover = false;
+        c.mouseExit (t.evento ({}, {}));
+
+        for (int k = pisante; k <= remover; ++k)
+        {
+            SCOPED_TRACE (juce::String (w) + " px, " + nomes[k] + " at " + centros[k].toString());
+            if (centros[k].isOrigin())
+            {
+                ADD_FAILURE() << "not drawn";
+                continue;
+            }
+
+            const auto p = centros[k];
+
+            t.mover (p);
+            EXPECT_EQ (c.cartaoSobMouse, 1);
+            const bool noPisante = k == pisante || k == pisanteEsquerda || k == pisanteDireita || k == luz;
+            EXPECT_EQ (c.sobrePisante, noPisante);
+            EXPECT_EQ (c.sobreAlca, k == alca);
+            EXPECT_EQ (c.sobreMenu, k == menu);
+            EXPECT_EQ (c.sobreRemover, k == remover);
+
+            t.abertos.clear();
+            c.mouseDown (t.evento (p, p));
+            EXPECT_EQ (c.pressionouAlca && c.cartaoPressionado == 1, k == alca);
+            c.mouseUp (t.evento (p, p));
+            EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), k == menu);
+            AmbienteTeste::bombearMensagens (k == menu ? 20 : 0);
+            EXPECT_TRUE (t.abertos.empty());
+            EXPECT_FALSE (c.arrastando);
+
+            if (k == remover)
+            {
+                EXPECT_EQ (t.ordem(), ids ({ "divisor", "juncao" }));
+                t.processador->adicionarPedal ("ganho", 1);
+                ASSERT_EQ (t.ordem(), ids ({ "divisor", "ganho", "juncao" }));
+                colocar();
+                continue;
+            }
+
+            ASSERT_EQ (t.ordem(), ids ({ "divisor", "ganho", "juncao" }));
+            EXPECT_EQ (ganho->ligado.load(), noPisante);
+            EXPECT_EQ (ganho->caminho.load(), k == selo ? 1 : 0);
+            ganho->ligado = false;
+            ganho->caminho = 0;
+            colocar();    // a path change rebuilds the board and lays the cards out again
+        }
+    }
+}

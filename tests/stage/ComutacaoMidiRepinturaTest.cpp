@@ -223,3 +223,146 @@ TEST (ComutacaoMidiRepintura, MudancaDoBoardAindaRepintaTudo)
         EXPECT_GT (palco.vigias["editor"]->pedidosInteiros, 0);
     }
 }
+
+namespace
+{
+    /** The editor's picture of the panel's area, taken at this pixel scale. */
+    juce::Image fotoDoPainel (CorvanaEditor& editor, float escala)
+    {
+        return editor.createComponentSnapshot (editor.painelMidi->getBounds(), true, escala);
+    }
+
+    /** Pixels whose colour channels differ by more than tolerancia somewhere. */
+    int pixelsDiferentes (const juce::Image& a, const juce::Image& b, int tolerancia = 6)
+    {
+        if (a.getBounds() != b.getBounds())
+            return a.getWidth() * a.getHeight() + 1;
+
+        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+        int n = 0;
+
+        for (int y = 0; y < da.height; ++y)
+            for (int x = 0; x < da.width; ++x)
+            {
+                const auto ca = da.getPixelColour (x, y), cb = db.getPixelColour (x, y);
+                n += (std::abs (ca.getRed() - cb.getRed()) > tolerancia || std::abs (ca.getGreen() - cb.getGreen()) > tolerancia
+                      || std::abs (ca.getBlue() - cb.getBlue()) > tolerancia) ? 1 : 0;
+            }
+
+        return n;
+    }
+}
+
+TEST (ComutacaoMidiRepintura, PainelMostraOBoardAssentadoPorQualquerCaminho)
+{
+    // The open panel must look exactly like the panel drawn over the board
+    // as it finally is (its cards in their places), at the display's pixel
+    // scale, whichever way the board changed as the panel opened.
+    struct Caso
+    {
+        const char* nome;
+        std::function<void (Palco&, float escala)> fazer;
+    };
+
+    const auto deslizar = [] (BoardView& board)
+    {
+        for (auto& c : board.cartoes)
+            c.atual = c.alvo.translated (80.0f, 0.0f);
+
+        board.posicionarCartoes (true);
+    };
+
+    const Caso casos[] = {
+        { "aberto sobre o board parado", [] (Palco& p, float) { p.editor->aoClicarMidi(); } },
+        { "pisante com o painel aberto", [] (Palco& p, float escala)
+          {
+              p.editor->aoClicarMidi();
+              p.editor->createComponentSnapshot (p.editor->getLocalBounds(), true, escala);   // shown before the switch
+              p.pisar (0);
+              ASSERT_FALSE (p.vaga ("inversor").ligado.load());
+          } },
+        { "pedal removido e MIDI logo depois", [] (Palco& p, float)
+          {
+              p.processador->removerPedal (0);
+              ASSERT_TRUE (p.editor->boardView.animando());
+              p.editor->aoClicarMidi();
+          } },
+        { "pedal removido, pisante no deslize e MIDI", [] (Palco& p, float)
+          {
+              p.processador->removerPedal (0);
+              p.pisar (0);
+              ASSERT_TRUE (p.editor->boardView.animando());
+              p.editor->aoClicarMidi();
+          } },
+        { "pedal removido, MIDI e pisante no deslize", [] (Palco& p, float)
+          {
+              p.processador->removerPedal (0);
+              p.editor->aoClicarMidi();
+              p.pisar (0);
+          } },
+        { "pisante com os cartoes deslizando sob o painel", [&] (Palco& p, float)
+          {
+              p.editor->aoClicarMidi();
+              deslizar (p.editor->boardView);
+              p.pisar (0);
+          } },
+    };
+
+    for (const float escala : { 1.0f, 2.0f })
+    {
+        for (const auto& caso : casos)
+        {
+            SCOPED_TRACE (juce::String (caso.nome) + " at " + juce::String (escala) + "x");
+            Palco palco (false);
+            ASSERT_TRUE (palco.instalados);
+            auto& editor = *palco.editor;
+            editor.createComponentSnapshot (editor.getLocalBounds(), true, escala);   // the stage shown at this scale
+
+            caso.fazer (palco, escala);
+            ASSERT_NE (editor.painelMidi, nullptr);
+            const auto aberto = fotoDoPainel (editor, escala);
+
+            // The board kept behind the panel (much of it under the card) is
+            // the settled board, at this scale.
+            const auto fundo = editor.painelMidi->fundoAtual();
+            editor.boardView.posicionarCartoes (false);
+            const auto assentado = editor.boardView.createComponentSnapshot (
+                editor.boardView.getLocalArea (&editor, editor.painelMidi->getBounds()), true, escala);
+            EXPECT_EQ (pixelsDiferentes (fundo, assentado, 2), 0) << "backdrop, of " << assentado.getWidth() * assentado.getHeight();
+
+            // The same panel, see-through, over the board once it has settled.
+            palco.editor->boardView.posicionarCartoes (false);
+            palco.editor->painelMidi->definirFundo ({});
+            const auto esperado = fotoDoPainel (editor, escala);
+
+            EXPECT_EQ (pixelsDiferentes (aberto, esperado, 2), 0) << "of " << aberto.getWidth() * aberto.getHeight();
+        }
+    }
+}
+
+TEST (ComutacaoMidiRepintura, CartaoDoPainelNaoDeixaVerOBoard)
+{
+    // The card covers the stage: over a black or a white backdrop its inside is the same.
+    Palco palco (true);
+    ASSERT_TRUE (palco.instalados);
+    auto& painel = *palco.editor->painelMidi;
+    const auto cartao = PainelMidi::retanguloCartao (painel.getWidth(), painel.getHeight()).reduced (12);
+
+    for (const float escala : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (juce::String (escala) + "x");
+        juce::Image fotos[2];
+
+        for (int i = 0; i < 2; ++i)
+        {
+            juce::Image fundo (juce::Image::RGB, juce::roundToInt ((float) painel.getWidth() * escala),
+                               juce::roundToInt ((float) painel.getHeight() * escala), false);
+            fundo.clear (fundo.getBounds(), i == 0 ? juce::Colours::black : juce::Colours::white);
+            painel.definirFundo (fundo);
+            fotos[i] = painel.createComponentSnapshot (cartao, true, escala);
+        }
+
+        EXPECT_EQ (pixelsDiferentes (fotos[0], fotos[1], 0), 0) << "of " << fotos[0].getWidth() * fotos[0].getHeight();
+    }
+}

@@ -175,3 +175,110 @@ TEST (PedalAberto, SemEditorOCartaoMostraOEstadoDaVaga)
         }
     }
 }
+
+TEST (PedalAberto, TituloEDescricaoEntreOBotaoEOInterruptor)
+{
+    // The title and the description line share their row with the back button
+    // and the switch: they stay centred over the card while they clear both,
+    // else they are centred in the space between them, and cut there.
+    const char* titulos[] = { "Eco", "Ganho Limpo", "Atraso de Fita", "Amplificador Direito",
+                              "Amplificador Direito de Válvulas", "Pré-amplificador Valvulado de Três Canais com Equalizador" };
+    const char* descricoes[] = { "Ganho", "Ganho estéreo limpo, sem cor.", "Atraso puro de 9000 amostras, sem realimentação.",
+                                 "Pré-amplificador valvulado com equalização de três bandas, saída balanceada e simulador de caixa." };
+
+    struct Pagina { int W, H, w; };     // page, hosted editor's width (0: none)
+    const Pagina paginas[] = { { 1280, 700, 0 }, { 1280, 700, 600 }, { 1280, 700, 900 }, { 420, 400, 0 }, { 380, 400, 0 } };
+
+    const auto pintar = [] (PedalAberto& p)
+    {
+        juce::Image imagem (juce::Image::ARGB, p.getWidth(), p.getHeight(), true);
+        juce::Graphics g (imagem);
+        p.paint (g);
+        return imagem;
+    };
+
+    // Where two paintings differ, as a rectangle of pixels.
+    const auto diferenca = [] (const juce::Image& a, const juce::Image& b)
+    {
+        juce::Rectangle<int> caixa;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    caixa = caixa.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : caixa.getUnion ({ x, y, 1, 1 });
+
+        return caixa;
+    };
+
+    for (const auto& pg : paginas)
+    {
+        for (size_t i = 0; i < std::size (titulos); ++i)
+        {
+            const juce::String titulo = juce::String::fromUTF8 (titulos[i]);
+            const juce::String descricao = juce::String::fromUTF8 (descricoes[i % std::size (descricoes)]);
+            SCOPED_TRACE (juce::String (pg.W) + " px page, editor " + juce::String (pg.w) + ": \"" + titulo + "\"");
+
+            auto vaga = vagaCom (pg.w, 300, pg.w <= 0);
+            PedalAberto pagina (vaga.get(), nullptr);
+            pagina.setBounds (0, 116, pg.W, pg.H);
+            const auto cartao = pagina.retanguloCartao();
+            const auto botao = pagina.botaoVoltar.getBounds();
+            const auto interruptor = pagina.retanguloInterruptor();
+
+            FichaPedal ficha;
+            ficha.descricao = descricao;
+            ficha.versao = "1.2";
+
+            struct Linha
+            {
+                const char* nome;
+                juce::String texto;
+                juce::Font fonte;
+                std::function<void (bool)> mostrar;
+            };
+
+            const Linha linhas[] = {
+                { "title", titulo, juce::Font (19.0f, juce::Font::bold), [&] (bool sim) { vaga->nome = sim ? titulo : juce::String(); } },
+                { "description", descricao + juce::String::fromUTF8 ("  •  v1.2"), juce::Font (11.0f),
+                  [&] (bool sim) { pagina.ficha = sim ? &ficha : nullptr; } },
+            };
+
+            for (const auto& linha : linhas)
+            {
+                SCOPED_TRACE (linha.nome);
+                vaga->nome = titulo;
+                pagina.ficha = &ficha;
+                linha.mostrar (false);
+                const auto sem = pintar (pagina);
+                linha.mostrar (true);
+                const auto texto = diferenca (sem, pintar (pagina));
+
+                ASSERT_FALSE (texto.isEmpty()) << "nothing drawn";
+                EXPECT_GE (texto.getX(), botao.getRight() + 4) << texto.toString() << " under the button " << botao.toString();
+                EXPECT_LE (texto.getRight(), interruptor.getX() - 4) << texto.toString() << " under the switch " << interruptor.toString();
+
+                const float largura = linha.fonte.getStringWidthFloat (linha.texto);
+                const float centro = (float) cartao.getCentreX();
+                const float livre = (float) (interruptor.getX() - botao.getRight());
+
+                if (centro - largura / 2.0f >= (float) botao.getRight() + 8.0f && centro + largura / 2.0f <= (float) interruptor.getX() - 8.0f)
+                {
+                    // It fits where it always went: centred over the card, whole.
+                    EXPECT_NEAR (texto.toFloat().getCentreX(), centro, 2.0f) << texto.toString();
+                    EXPECT_NEAR ((float) texto.getWidth(), largura, 4.0f) << texto.toString();
+                }
+                else if (largura <= livre - 16.0f)
+                {
+                    // Whole, centred between the button and the switch.
+                    EXPECT_NEAR (texto.toFloat().getCentreX(), (float) (botao.getRight() + interruptor.getX()) / 2.0f, 2.0f) << texto.toString();
+                    EXPECT_NEAR ((float) texto.getWidth(), largura, 4.0f) << texto.toString();
+                }
+                else if (livre > 40.0f)
+                {
+                    // Cut there, using the space but for less than a letter.
+                    EXPECT_GT ((float) texto.getWidth(), livre - 16.0f - linha.fonte.getHeight()) << texto.toString();
+                }
+            }
+        }
+    }
+}
