@@ -300,6 +300,14 @@ public:
         passed over, as while it is being prepared. */
     static constexpr int esperaMaximaPreparoMs = 10000;
 
+    /** The longest time, in ms, that the destructor on a thread other than the
+        message thread waits for the message thread to release and delete the
+        hosted plug-ins. Past it the destructor returns and they are released
+        and deleted when the message thread gets to them, owning nothing of the
+        processor: a message thread that is waiting for the destroying thread
+        cannot hang the host. */
+    static constexpr int esperaMaximaDestruicaoMs = 2000;
+
     /** The delay, in ms, between a board change and the rebuild of the host's
         last-resort state; changes within it share one rebuild. Building asks every
         hosted plug-in for its settings, so a stream of MIDI switching pedals
