@@ -2,6 +2,7 @@
 // its photo arrives, the photos shared between processors and rescans, photos
 // that fail, and processors that go while photos are still being decoded.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "engine/CacheFotos.h"
@@ -339,6 +340,54 @@ TEST (CatalogoFotos, DestruirOCatalogoEnquantoAsFotosChegam)
     catalogo.escanear();
     ASSERT_TRUE (catalogo.esperarFotos());
     ASSERT_EQ (catalogo.pedais.size(), 24u);
+
+    for (auto& f : catalogo.pedais)
+    {
+        SCOPED_TRACE (f.id);
+        EXPECT_TRUE (f.foto.isValid());
+    }
+}
+
+TEST (CatalogoFotos, ApagarOCatalogoNaoEsperaAsFotosEmCurso)
+{
+    // A host creates and deletes instances (to describe the plug-in, as a
+    // project opens and closes): the last catalogue goes without waiting for
+    // the photos being decoded, which finish on their own and reach nobody.
+    const auto foto = fotoComRuido (juce::Colours::navy, 800, 1300, 9);
+    constexpr int numero = 6;
+
+    for (int i = 0; i < numero; ++i)
+        pacoteComFoto ("pesado-" + juce::String (i), foto);
+
+    // What decoding one photo takes here, as the decoding threads do it.
+    const auto arquivo = pastaFotos (AmbienteTeste::pastaPedaisUsuario().getChildFile ("pesado-0.vst3")).getChildFile ("foto.png");
+    auto agora = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    const auto inicio = agora();
+    ASSERT_TRUE (LeitorFoto::reduzir (LeitorFoto::carregarArquivo (arquivo), 333).isValid());
+    const auto msUmaFoto = agora() - inicio;
+
+    std::vector<double> apagar;
+
+    for (int volta = 0; volta < 5; ++volta)
+    {
+        auto catalogo = std::make_unique<CatalogoPedais>();
+        catalogo->escanear();
+        ASSERT_EQ (catalogo->pedais.size(), (size_t) numero);
+
+        // Well inside the first photos' decoding.
+        juce::Thread::sleep (juce::roundToInt (msUmaFoto / 4.0));
+        const auto antes = agora();
+        catalogo.reset();
+        apagar.push_back (agora() - antes);
+    }
+
+    std::sort (apagar.begin(), apagar.end());
+    EXPECT_LT (apagar[apagar.size() / 2], msUmaFoto / 4.0) << "one photo takes " << msUmaFoto << " ms to decode";
+
+    // A catalogue made right after still gets every photo.
+    CatalogoPedais catalogo;
+    catalogo.escanear();
+    ASSERT_TRUE (catalogo.esperarFotos());
 
     for (auto& f : catalogo.pedais)
     {
