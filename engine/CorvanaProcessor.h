@@ -32,9 +32,12 @@
       on any thread. Hosted VST3 plug-ins are prepared, released and asked for
       their settings only on the message thread: a host thread posts that work
       there (ChamadaMensagens) and waits for it holding none of our locks, up to
-      esperaMaximaPreparoMs or esperaMaximaEstadoMs. With no MessageManager, on
-      the message thread, or with the message-manager lock held, the work runs on
-      the calling thread.
+      esperaMaximaPreparoMs or esperaMaximaEstadoMs. The destructor may also run
+      on a host thread (always, under JUCE's Linux VST3 wrapper, until an editor
+      has opened): it hands the slots to the message thread, which releases and
+      deletes their plug-ins, and waits up to esperaMaximaDestruicaoMs. With no
+      MessageManager, on the message thread, or with the message-manager lock
+      held, the work runs on the calling thread.
 
     Locks, always taken in this order:
     1. ChamadaMensagens::Vida::trava (vida), held by a posted call while it runs
