@@ -45,8 +45,7 @@ namespace
             if (formato.writeImageToStream (minima, png))
             {
                 const juce::MemoryBlock dados (png.getData(), png.getDataSize());
-                const auto lida = juce::ImageFileFormat::loadFrom (dados.getData(), dados.getSize());
-                CatalogoPedais::corMediaDaFoto (LeitorFoto::reduzir (lida, 1));
+                CatalogoPedais::corMediaDaFoto (juce::ImageFileFormat::loadFrom (dados.getData(), dados.getSize()));
             }
         }
 
@@ -131,7 +130,7 @@ namespace
                 if (foto == nullptr)
                     continue;
 
-                auto avisar = decodificar (*foto);
+                auto avisar = decodificar (foto);
 
                 // Let go of the entry before telling: whoever is told finds in the
                 // cache only what someone still holds.
@@ -150,11 +149,35 @@ namespace
             }
         }
 
-        /** Decodes the photo into its entry; returns who is to be told. */
-        std::vector<std::shared_ptr<Pedido>> decodificar (Foto& foto)
+        /** Decodes the photo into its entry; returns who is to be told. A
+            photo that nobody holds any more once its file is decoded (its
+            catalogues went meanwhile) goes no further: it leaves the cache
+            unfinished, and the reduction, which draws through JUCE's graphics
+            and so needs JUCE up (the VST3 wrapper shuts it down with the
+            host's last instance), is not done. */
+        std::vector<std::shared_ptr<Pedido>> decodificar (std::shared_ptr<Foto>& entrada)
         {
-            // The mean colour comes from the whole photo, before it is reduced.
+            auto& foto = *entrada;
             const auto inteira = LeitorFoto::carregarArquivo (foto.arquivo);
+
+            {
+                // Only a request, under trava, gives the entry a new holder.
+                const std::lock_guard<std::mutex> l (trava);
+
+                if (entrada.use_count() == 1)
+                {
+                    for (auto i = entradas.begin(); i != entradas.end(); ++i)
+                        if (i->second.lock() == entrada)
+                        {
+                            entradas.erase (i);
+                            break;
+                        }
+
+                    return {};
+                }
+            }
+
+            // The mean colour comes from the whole photo, before it is reduced.
             foto.cor = CatalogoPedais::corMediaDaFoto (inteira);
             foto.largura = inteira.isValid() ? inteira.getWidth() : 0;
             foto.altura = inteira.isValid() ? inteira.getHeight() : 0;

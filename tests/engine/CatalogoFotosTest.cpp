@@ -396,6 +396,46 @@ TEST (CatalogoFotos, ApagarOCatalogoNaoEsperaAsFotosEmCurso)
     }
 }
 
+// The child's side of the next test, run by it in a process of its own: the
+// built plug-in hosted with large photos, one instance created and deleted at
+// once; the process then ends, unloading the module while its photo threads
+// are still decoding.
+TEST (CatalogoFotos, DISABLED_FilhoDescarregaOModuloComFotosEmCurso)
+{
+    const auto foto = fotoComRuido (juce::Colours::maroon, 1600, 2600, 4);
+
+    for (int i = 0; i < 4; ++i)
+        pacoteComFoto ("enorme-" + juce::String (i), foto);
+
+    const auto pacote = juce::File (CORVANA_VST3_CONSTRUIDO).getParentDirectory().getParentDirectory().getParentDirectory();
+    juce::VST3PluginFormat formato;
+    juce::OwnedArray<juce::PluginDescription> tipos;
+    formato.findAllTypesForFile (tipos, pacote.getFullPathName());
+    ASSERT_EQ (tipos.size(), 1);
+
+    juce::String erro;
+    auto instancia = formato.createInstanceFromDescription (*tipos[0], 48000.0, 256, erro);
+    ASSERT_NE (instancia, nullptr) << erro;
+    instancia.reset();
+}
+
+TEST (CatalogoFotos, ModuloDescarregadoComFotosEmCursoSemTropecos)
+{
+    // The photo threads outlive the catalogues; when the host unloads the
+    // module (here: the process ends and the framework lets go of it) while
+    // one is decoding, the thread is joined before the module's code goes,
+    // and nothing the framework keeps in statics is touched after it went.
+    const auto eu = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    juce::ChildProcess filho;
+    ASSERT_TRUE (filho.start (juce::StringArray { eu.getFullPathName(), "--gtest_also_run_disabled_tests",
+                                                  "--gtest_filter=CatalogoFotos.DISABLED_FilhoDescarregaOModuloComFotosEmCurso" }));
+    const auto saida = filho.readAllProcessOutput();
+    EXPECT_EQ (filho.getExitCode(), 0u) << saida;
+    EXPECT_TRUE (saida.contains ("[  PASSED  ] 1 test")) << saida;
+    EXPECT_FALSE (saida.contains ("JUCE Assertion failure")) << saida;
+    EXPECT_FALSE (saida.contains ("Leaked objects")) << saida;
+}
+
 TEST (CatalogoFotos, PngLidoComoOFrameworkOLe)
 {
     // The photo reader's own PNG decoding gives the framework's pixels (so the
