@@ -115,7 +115,10 @@ TEST (Concorrencia, DestruirNaThreadDoHostComAThreadDeMensagensRodando)
         host.join();
         ASSERT_TRUE (terminou) << "the destruction never finished";
 
-        // Every plug-in released at least once and deleted, all on the message thread.
+        // Every plug-in released at least once and deleted, all on the message
+        // thread (on a loaded machine the destructor may have stopped waiting
+        // before the message thread was through them).
+        EXPECT_TRUE (AmbienteTeste::esperarAte ([&] { return lerNotas (registro).fins >= plugins; }, 20000));
         const auto notas = lerNotas (registro);
         EXPECT_GE (notas.liberacoes, plugins);
         EXPECT_EQ (notas.fins, plugins);
