@@ -16,6 +16,18 @@
 //                      instance comes when no other lives, so the plug-in's photo
 //                      cache is empty; the photos are given 1.5 s to arrive before
 //                      the next creation). Same counters and goals.
+//   BM_CicloDoHost     what a host does with the built Corvana.vst3 in a fresh
+//                      process (this executable run again with
+//                      --ciclo-host=<pedal folder>): loads the module, describes
+//                      the plug-in (a temporary instance created and deleted at
+//                      once), creates the instance it keeps and deletes it
+//                      while its photos are still on their way. Each child
+//                      prints its three timings; the medians of nine children a
+//                      side, interleaved, with the 30-bundle library and with
+//                      none. Counters: ms_* and the ratios of describe+create,
+//                      of create+delete and of the delete alone to the case
+//                      with no bundles (goals meta_criar_apagar = 2,
+//                      meta_apagar = 2).
 //   BM_MemoriaDePico   the process's peak resident memory (VmHWM) with the
 //                      30-bundle library after every photo has arrived, against
 //                      the same with no bundles; each figure is measured in a fresh
@@ -43,6 +55,7 @@ namespace
 {
     constexpr int numeroPacotes = 30;
     constexpr const char* opcaoMemoria = "--medir-memoria=";
+    constexpr const char* opcaoCiclo = "--ciclo-host=";
 
     /** An 800x1300 pedal photo with independent noise in every channel, so that
         it compresses like a photograph (about 4 MB as PNG). */
@@ -230,6 +243,112 @@ namespace
     }
    #endif
 
+#ifdef CORVANA_VST3_CONSTRUIDO
+    /** The child's side of BM_CicloDoHost: on this pedal folder, loads the
+        built plug-in's module, then describes, creates and deletes, and prints
+        the three timings in ms. */
+    int cicloDoHost (const juce::String& pedais)
+    {
+        const juce::ScopedJuceInitialiser_GUI juceIniciado;
+        usarPasta (juce::File (pedais));
+        juce::VST3PluginFormat formato;
+        juce::OwnedArray<juce::PluginDescription> tipos;
+        const auto pacote = juce::File (CORVANA_VST3_CONSTRUIDO).getParentDirectory().getParentDirectory().getParentDirectory();
+        formato.findAllTypesForFile (tipos, pacote.getFullPathName());
+
+        if (tipos.isEmpty())
+            return 1;
+
+        const auto descricao = *tipos.getFirst();
+        using Relogio = std::chrono::steady_clock;
+        auto ms = [] (Relogio::time_point a, Relogio::time_point b) { return std::chrono::duration<double, std::milli> (b - a).count(); };
+        juce::String erro;
+
+        const auto t0 = Relogio::now();
+        auto temporaria = formato.createInstanceFromDescription (descricao, 48000.0, 256, erro);
+        temporaria.reset();
+        const auto t1 = Relogio::now();
+        auto instancia = formato.createInstanceFromDescription (descricao, 48000.0, 256, erro);
+        const auto t2 = Relogio::now();
+        const bool criada = instancia != nullptr;
+        instancia.reset();
+        const auto t3 = Relogio::now();
+
+        if (! criada)
+            return 1;
+
+        std::printf ("descrever %.3f criar %.3f apagar %.3f\n", ms (t0, t1), ms (t1, t2), ms (t2, t3));
+        return 0;
+    }
+
+    struct Ciclo { double descrever = 0.0, criar = 0.0, apagar = 0.0; };
+
+    bool cicloEmFilho (const juce::File& pedais, Ciclo& ciclo)
+    {
+        const auto eu = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+        juce::ChildProcess filho;
+
+        if (! filho.start (juce::StringArray { eu.getFullPathName(), opcaoCiclo + pedais.getFullPathName() }))
+            return false;
+
+        const auto saida = filho.readAllProcessOutput();
+
+        if (filho.getExitCode() != 0 || ! saida.contains ("descrever "))
+            return false;
+
+        auto ler = [&saida] (const char* nome) { return saida.fromFirstOccurrenceOf (nome, false, false).getDoubleValue(); };
+        ciclo = { ler ("descrever "), ler ("criar "), ler ("apagar ") };
+        return true;
+    }
+
+    void BM_CicloDoHost (benchmark::State& estado)
+    {
+        auto& p = pastas();
+        std::vector<double> descreverSem, criarSem, apagarSem, descreverCom, criarCom, apagarCom, criarApagarSem, criarApagarCom;
+
+        for (auto _ : estado)
+            for (int i = 0; i < 9; ++i)
+            {
+                Ciclo sem, com;
+
+                if (! cicloEmFilho (p.vazia, sem) || ! cicloEmFilho (p.cheia(), com))
+                {
+                    estado.SkipWithError ("the child process could not host the plug-in");
+                    return;
+                }
+
+                descreverSem.push_back (sem.descrever);
+                criarSem.push_back (sem.criar);
+                apagarSem.push_back (sem.apagar);
+                criarApagarSem.push_back (sem.criar + sem.apagar);
+                descreverCom.push_back (com.descrever);
+                criarCom.push_back (com.criar);
+                apagarCom.push_back (com.apagar);
+                criarApagarCom.push_back (com.criar + com.apagar);
+            }
+
+        std::vector<double> descreverCriarSem, descreverCriarCom;
+
+        for (size_t i = 0; i < descreverSem.size(); ++i)
+        {
+            descreverCriarSem.push_back (descreverSem[i] + criarSem[i]);
+            descreverCriarCom.push_back (descreverCom[i] + criarCom[i]);
+        }
+
+        estado.counters["ms_descrever_sem_pedais"] = mediana (descreverSem);
+        estado.counters["ms_descrever"] = mediana (descreverCom);
+        estado.counters["ms_criar_sem_pedais"] = mediana (criarSem);
+        estado.counters["ms_criar"] = mediana (criarCom);
+        estado.counters["ms_apagar_sem_pedais"] = mediana (apagarSem);
+        estado.counters["ms_apagar"] = mediana (apagarCom);
+        estado.counters["razao_descrever_criar"] = mediana (descreverCriarCom) / mediana (descreverCriarSem);
+        estado.counters["razao_criar_apagar"] = mediana (criarApagarCom) / mediana (criarApagarSem);
+        estado.counters["meta_criar_apagar"] = 2.0;
+        estado.counters["razao_apagar"] = mediana (apagarCom) / mediana (apagarSem);
+        estado.counters["meta_apagar"] = 2.0;
+    }
+   #endif
+
     /** Peak resident memory of this process, in KiB (0 when unknown). */
     double picoMemoriaKiB()
     {
@@ -302,6 +421,9 @@ BENCHMARK (BM_CriacaoRazoes)->Unit (benchmark::kMillisecond)->Iterations (1);
 #ifdef CORVANA_VST3_CONSTRUIDO
 BENCHMARK (BM_HospedagemRazoes)->Unit (benchmark::kMillisecond)->Iterations (1);
 #endif
+#ifdef CORVANA_VST3_CONSTRUIDO
+BENCHMARK (BM_CicloDoHost)->Unit (benchmark::kMillisecond)->Iterations (1);
+#endif
 BENCHMARK (BM_MemoriaDePico)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 int main (int argc, char** argv)
@@ -317,6 +439,15 @@ int main (int argc, char** argv)
         casa.deleteRecursively();
         return r;
     }
+
+   #ifdef CORVANA_VST3_CONSTRUIDO
+    if (argc == 2 && juce::String (argv[1]).startsWith (opcaoCiclo))
+    {
+        const auto r = cicloDoHost (juce::String (argv[1]).fromFirstOccurrenceOf (opcaoCiclo, false, false));
+        casa.deleteRecursively();
+        return r;
+    }
+   #endif
 
     int resultado = 0;
 

@@ -17,13 +17,17 @@
     holds the answer, every other request for the same key gets the same
     decoded pixels without decoding again; a file changed on disk has another
     key and is decoded anew. The cache owns nothing by itself: an entry lives
-    as long as someone holds it, and the threads as long as some Vinculo does,
-    so the cache empties when the last catalogue goes.
+    as long as someone holds it, so the cache empties when the last catalogue
+    goes; the queue goes with the last Vinculo.
 
     Decoding runs off the caller's thread, at most numeroLinhas photos at a
     time (each one briefly needs its file and two full-size copies of its
-    pixels). When a photo is ready, every Pedido waiting for it is told, on the
-    decoding thread.
+    pixels), on threads of the module that outlive the catalogues: a catalogue
+    never waits for a photo in flight when it goes (a host creates and deletes
+    instances to describe the plug-in); the threads end by themselves after
+    it, and whatever still runs when the module's statics are destroyed is
+    joined then. When a photo is ready, every Pedido still waiting for it is
+    told, on the decoding thread.
 
     Any thread; the cache's lock is taken before a Pedido's, never the other way.
 */
@@ -68,10 +72,10 @@ public:
         void abandonar();
     };
 
-    /** Keeps the cache's threads alive; every catalogue holds one. */
+    /** Keeps the cache's queue; every catalogue holds one. */
     struct Vinculo;
 
-    /** Any thread. A holder for the cache's threads. */
+    /** Any thread. A holder for the cache's queue. */
     static std::shared_ptr<Vinculo> vincular();
 
     /** Any thread. The entry for this photo, decoded or being decoded. When it is

@@ -117,10 +117,14 @@ CatalogoPedais::CatalogoPedais() = default;
 
 CatalogoPedais::~CatalogoPedais()
 {
-    // A decoding thread that finishes now finds nobody to tell; the pending
-    // message, if any, is cancelled with entregador.
+    // A decoding thread that finishes now finds nobody to tell. A notice it
+    // gave before is cancelled here: a catalogue destroyed on a host thread
+    // while the message thread is busy would otherwise go with its update
+    // pending, which JUCE asserts against.
     if (pedido != nullptr)
         pedido->abandonar();
+
+    entregador.cancelPendingUpdate();
 }
 
 bool CatalogoPedais::lerFicha (const juce::File& pacote, FichaPedal& ficha, juce::File& arquivoFoto)

@@ -44,25 +44,51 @@ CorvanaProcessor::~CorvanaProcessor()
         listaRender.ampR = nullptr;
     }
 
+    // The slots leave the processor whole: a hosted VST3 plug-in is released
+    // and deleted only on the message thread (JUCE's host asserts it, and the
+    // VST3 rules ask it of setActive), and a destructor on a host thread is
+    // the common case under JUCE's Linux VST3 wrapper, which runs its own
+    // message thread until an editor first opens. Nothing of the processor
+    // goes with them: their plug-ins stop telling ouvinteLatencia here, and
+    // the posted work owns the slots alone.
+    auto vagas = std::make_shared<std::vector<std::unique_ptr<Slot>>>();
+
     for (auto& vaga : cadeia)
-        if (vaga->plugin != nullptr)
-        {
-            vaga->plugin->removeListener (&ouvinteLatencia);
-            vaga->plugin->releaseResources();
-        }
+        vagas->push_back (std::move (vaga));
 
     cadeia.clear();
 
     for (auto& amp : amps)
-    {
-        if (amp != nullptr && amp->plugin != nullptr)
+        if (amp != nullptr)
+            vagas->push_back (std::move (amp));
+
+    for (auto& vaga : *vagas)
+        if (vaga->plugin != nullptr)
         {
-            amp->plugin->removeListener (&ouvinteLatencia);
-            amp->plugin->releaseResources();
+            vaga->plugin->removeListener (&ouvinteLatencia);
+            vaga->plugin->setPlayHead (nullptr);
         }
 
-        amp.reset();
-    }
+    if (vagas->empty())
+        return;
+
+    // Bounded: a message thread that is waiting for this thread gets to the
+    // work when it runs its loop again, after this destructor has returned.
+    // With no message loop to take the work, the slots go here, as before.
+    ChamadaMensagens::executar (std::make_shared<ChamadaMensagens::Vida>(), [vagas]
+    {
+        for (auto& vaga : *vagas)
+            if (auto* plugin = vaga->plugin.get())
+            {
+                // An editor left open would outlive its processor and crash on its next repaint.
+                if (auto* editor = plugin->getActiveEditor())
+                    delete editor;
+
+                plugin->releaseResources();
+            }
+
+        vagas->clear();
+    }, esperaMaximaDestruicaoMs);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout CorvanaProcessor::criarLayoutParametros()

@@ -32,9 +32,12 @@
       on any thread. Hosted VST3 plug-ins are prepared, released and asked for
       their settings only on the message thread: a host thread posts that work
       there (ChamadaMensagens) and waits for it holding none of our locks, up to
-      esperaMaximaPreparoMs or esperaMaximaEstadoMs. With no MessageManager, on
-      the message thread, or with the message-manager lock held, the work runs on
-      the calling thread.
+      esperaMaximaPreparoMs or esperaMaximaEstadoMs. The destructor may also run
+      on a host thread (always, under JUCE's Linux VST3 wrapper, until an editor
+      has opened): it hands the slots to the message thread, which releases and
+      deletes their plug-ins, and waits up to esperaMaximaDestruicaoMs. With no
+      MessageManager, on the message thread, or with the message-manager lock
+      held, the work runs on the calling thread.
 
     Locks, always taken in this order:
     1. ChamadaMensagens::Vida::trava (vida), held by a posted call while it runs
@@ -313,6 +316,14 @@ public:
         thread gets to it: meanwhile a slot not prepared for the new block size is
         passed over, as while it is being prepared. */
     static constexpr int esperaMaximaPreparoMs = 10000;
+
+    /** The longest time, in ms, that the destructor on a thread other than the
+        message thread waits for the message thread to release and delete the
+        hosted plug-ins. Past it the destructor returns and they are released
+        and deleted when the message thread gets to them, owning nothing of the
+        processor: a message thread that is waiting for the destroying thread
+        cannot hang the host. */
+    static constexpr int esperaMaximaDestruicaoMs = 2000;
 
     /** The delay, in ms, between a board change and the rebuild of the host's
         last-resort state; changes within it share one rebuild. Building asks every

@@ -2,6 +2,7 @@
 // its photo arrives, the photos shared between processors and rescans, photos
 // that fail, and processors that go while photos are still being decoded.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "engine/CacheFotos.h"
@@ -435,6 +436,94 @@ TEST (CatalogoFotos, DestruirOCatalogoEnquantoAsFotosChegam)
         SCOPED_TRACE (f.id);
         EXPECT_TRUE (f.foto.isValid());
     }
+}
+
+TEST (CatalogoFotos, ApagarOCatalogoNaoEsperaAsFotosEmCurso)
+{
+    // A host creates and deletes instances (to describe the plug-in, as a
+    // project opens and closes): the last catalogue goes without waiting for
+    // the photos being decoded, which finish on their own and reach nobody.
+    const auto foto = fotoComRuido (juce::Colours::navy, 800, 1300, 9);
+    constexpr int numero = 6;
+
+    for (int i = 0; i < numero; ++i)
+        pacoteComFoto ("pesado-" + juce::String (i), foto);
+
+    // What decoding one photo takes here, as the decoding threads do it.
+    const auto arquivo = pastaFotos (AmbienteTeste::pastaPedaisUsuario().getChildFile ("pesado-0.vst3")).getChildFile ("foto.png");
+    auto agora = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    const auto inicio = agora();
+    ASSERT_TRUE (LeitorFoto::reduzir (LeitorFoto::carregarArquivo (arquivo), 333).isValid());
+    const auto msUmaFoto = agora() - inicio;
+
+    std::vector<double> apagar;
+
+    for (int volta = 0; volta < 5; ++volta)
+    {
+        auto catalogo = std::make_unique<CatalogoPedais>();
+        catalogo->escanear();
+        ASSERT_EQ (catalogo->pedais.size(), (size_t) numero);
+
+        // Well inside the first photos' decoding.
+        juce::Thread::sleep (juce::roundToInt (msUmaFoto / 4.0));
+        const auto antes = agora();
+        catalogo.reset();
+        apagar.push_back (agora() - antes);
+    }
+
+    std::sort (apagar.begin(), apagar.end());
+    EXPECT_LT (apagar[apagar.size() / 2], msUmaFoto / 4.0) << "one photo takes " << msUmaFoto << " ms to decode";
+
+    // A catalogue made right after still gets every photo.
+    CatalogoPedais catalogo;
+    catalogo.escanear();
+    ASSERT_TRUE (catalogo.esperarFotos());
+
+    for (auto& f : catalogo.pedais)
+    {
+        SCOPED_TRACE (f.id);
+        EXPECT_TRUE (f.foto.isValid());
+    }
+}
+
+// The child's side of the next test, run by it in a process of its own: the
+// built plug-in hosted with large photos, one instance created and deleted at
+// once; the process then ends, unloading the module while its photo threads
+// are still decoding.
+TEST (CatalogoFotos, DISABLED_FilhoDescarregaOModuloComFotosEmCurso)
+{
+    const auto foto = fotoComRuido (juce::Colours::maroon, 1600, 2600, 4);
+
+    for (int i = 0; i < 4; ++i)
+        pacoteComFoto ("enorme-" + juce::String (i), foto);
+
+    const auto pacote = juce::File (CORVANA_VST3_CONSTRUIDO).getParentDirectory().getParentDirectory().getParentDirectory();
+    juce::VST3PluginFormat formato;
+    juce::OwnedArray<juce::PluginDescription> tipos;
+    formato.findAllTypesForFile (tipos, pacote.getFullPathName());
+    ASSERT_EQ (tipos.size(), 1);
+
+    juce::String erro;
+    auto instancia = formato.createInstanceFromDescription (*tipos[0], 48000.0, 256, erro);
+    ASSERT_NE (instancia, nullptr) << erro;
+    instancia.reset();
+}
+
+TEST (CatalogoFotos, ModuloDescarregadoComFotosEmCursoSemTropecos)
+{
+    // The photo threads outlive the catalogues; when the host unloads the
+    // module (here: the process ends and the framework lets go of it) while
+    // one is decoding, the thread is joined before the module's code goes,
+    // and nothing the framework keeps in statics is touched after it went.
+    const auto eu = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    juce::ChildProcess filho;
+    ASSERT_TRUE (filho.start (juce::StringArray { eu.getFullPathName(), "--gtest_also_run_disabled_tests",
+                                                  "--gtest_filter=CatalogoFotos.DISABLED_FilhoDescarregaOModuloComFotosEmCurso" }));
+    const auto saida = filho.readAllProcessOutput();
+    EXPECT_EQ (filho.getExitCode(), 0u) << saida;
+    EXPECT_TRUE (saida.contains ("[  PASSED  ] 1 test")) << saida;
+    EXPECT_FALSE (saida.contains ("JUCE Assertion failure")) << saida;
+    EXPECT_FALSE (saida.contains ("Leaked objects")) << saida;
 }
 
 TEST (CatalogoFotos, FotoLidaComoOFrameworkALe)
