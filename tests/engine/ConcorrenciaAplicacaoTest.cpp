@@ -10,9 +10,9 @@
 
 #include <atomic>
 #include <set>
-#include <thread>
 
 #include "EdicaoTeste.h"
+#include "support/AudioRodando.h"
 #include "support/LacoAninhado.h"
 
 namespace
@@ -107,24 +107,13 @@ TEST (Concorrencia, EdicaoDuranteUmaAplicacaoComAudioRodando)
         solta->id = "solta";
         const Slot* enderecoSolta = solta.get();
 
-        std::atomic<bool> parar { false };
-        std::atomic<int> blocos { 0 };
-        std::thread audio ([&]
+        AudioRodando audio (p, [] (juce::AudioBuffer<float>& buffer)
         {
-            juce::AudioBuffer<float> buffer (2, 64);
-            juce::MidiBuffer midi;
-
-            while (! parar.load())
-            {
-                for (int c = 0; c < 2; ++c)
-                    for (int k = 0; k < 64; ++k)
-                        buffer.setSample (c, k, 0.25f * std::sin (0.05f * (float) k));
-
-                p.processBlock (buffer, midi);
-                ++blocos;
-                std::this_thread::sleep_for (std::chrono::microseconds (300));
-            }
-        });
+            for (int c = 0; c < 2; ++c)
+                for (int k = 0; k < 64; ++k)
+                    buffer.setSample (c, k, 0.25f * std::sin (0.05f * (float) k));
+        }, std::chrono::microseconds (300));
+        auto& blocos = audio.blocos;
 
         const auto* pluginGanho = p.cadeia[0]->plugin.get();
         auto* parametro = CorvanaProcessor::encontrarParametroHospedado (*p.cadeia[0]->plugin, "ganho");
@@ -198,8 +187,7 @@ TEST (Concorrencia, EdicaoDuranteUmaAplicacaoComAudioRodando)
             EXPECT_EQ (removidas.count (enderecoSolta), 1u) << "the discarded slot was not announced";
         }
 
-        parar = true;
-        audio.join();
+        audio.terminar();
         p.ouvintes.remove (&registro);
 
         if (! p.cadeia.empty() && p.cadeia[0]->plugin.get() == pluginGanho)

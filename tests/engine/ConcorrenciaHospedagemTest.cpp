@@ -4,10 +4,10 @@
 // plug-in's own lock, and then run it.
 
 #include <atomic>
-#include <thread>
 #include <gtest/gtest.h>
 
 #include "fixtures/Fixtures.h"
+#include "support/AudioRodando.h"
 #include "support/BoardTeste.h"
 #include "support/FixturesPedais.h"
 
@@ -21,22 +21,12 @@ TEST (ConcorrenciaHospedagem, PluginQueChegaComOAudioRodando)
     ASSERT_EQ (tardio.plugin, nullptr);
     board.preparar (48000.0, 64);
 
-    std::atomic<bool> parar { false };
-    std::atomic<int> blocos { 0 };
-
-    std::thread audio ([&]
+    AudioRodando audio (*board.processador, [] (juce::AudioBuffer<float>& buffer)
     {
-        juce::AudioBuffer<float> buffer (2, 64);
-        juce::MidiBuffer midi;
-
-        while (! parar.load())
-        {
-            buffer.clear();
-            buffer.setSample (0, 0, 1.0f);
-            board.processador->processBlock (buffer, midi);
-            blocos.fetch_add (1);
-        }
+        buffer.clear();
+        buffer.setSample (0, 0, 1.0f);
     });
+    auto& blocos = audio.blocos;
 
     for (int rodada = 0; rodada < 3; ++rodada)
     {
@@ -63,8 +53,7 @@ TEST (ConcorrenciaHospedagem, PluginQueChegaComOAudioRodando)
     }
 
     AmbienteTeste::esperarAte ([&] { return blocos.load() > 1000; });
-    parar = true;
-    audio.join();
+    audio.terminar();
 
     ASSERT_NE (tardio.plugin, nullptr) << tardio.erro;
     EXPECT_EQ (board.processador->getLatencySamples(), 64);

@@ -4,11 +4,11 @@
 // ThreadSanitizer; afterwards the inverted paths still cancel exactly.
 
 #include <atomic>
-#include <thread>
 #include <gtest/gtest.h>
 
 #include "fixtures/Fixtures.h"
 #include "support/AmbienteTeste.h"
+#include "support/AudioRodando.h"
 #include "support/BoardTeste.h"
 #include "support/FixturesPedais.h"
 
@@ -43,25 +43,13 @@ TEST (Concorrencia, LatenciaQueMudaComAudioRodando)
         p.getStateInformation (estados.back());
     }
 
-    std::atomic<bool> parar { false };
-    std::atomic<int> blocos { 0 };
-
-    std::thread audio ([&]
+    AudioRodando audio (p, [aleatorio = juce::Random (3)] (juce::AudioBuffer<float>& buffer) mutable
     {
-        juce::AudioBuffer<float> buffer (2, 64);
-        juce::MidiBuffer midi;
-        juce::Random aleatorio (3);
-
-        while (! parar.load())
-        {
-            for (int canal = 0; canal < 2; ++canal)
-                for (int k = 0; k < 64; ++k)
-                    buffer.setSample (canal, k, aleatorio.nextFloat() - 0.5f);
-
-            p.processBlock (buffer, midi);
-            blocos.fetch_add (1);
-        }
+        for (int canal = 0; canal < 2; ++canal)
+            for (int k = 0; k < 64; ++k)
+                buffer.setSample (canal, k, aleatorio.nextFloat() - 0.5f);
     });
+    auto& blocos = audio.blocos;
 
     constexpr int rodadas = 20;
 
@@ -77,8 +65,7 @@ TEST (Concorrencia, LatenciaQueMudaComAudioRodando)
         AmbienteTeste::esperarAte ([&] { return blocos.load() > agora + 20; });
     }
 
-    parar = true;
-    audio.join();
+    audio.terminar();
 
     ASSERT_EQ (p.getLatencySamples(), juce::jmax (latencias[(size_t) (rodadas - 1) % estados.size()], 256));
     juce::AudioBuffer<float> silencio (2, 8192);

@@ -11,6 +11,7 @@
 
 #include "EdicaoTeste.h"
 #include "support/EstadoTeste.h"
+#include "support/AudioRodando.h"
 #include "support/LacoAninhado.h"
 
 namespace
@@ -106,19 +107,7 @@ TEST_P (EstadoDuranteAplicacao, HostRecebeOBoardQueEstaSendoAplicado)
     ASSERT_EQ (pedaisDe (ultimoEstado (p)), (edicao::Lista { "latencia-variavel", "ganho" }));
     ASSERT_EQ (p.getLatencySamples(), 64);
 
-    std::atomic<bool> parar { false };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 64);
-        juce::MidiBuffer midi;
-
-        while (! parar.load())
-        {
-            buffer.clear();
-            p.processBlock (buffer, midi);
-            std::this_thread::sleep_for (std::chrono::microseconds (500));
-        }
-    });
+    AudioRodando audio (p, {}, std::chrono::microseconds (500));
 
     auto* parametro = CorvanaProcessor::encontrarParametroHospedado (*p.cadeia[1]->plugin, "ganho");
     ASSERT_NE (parametro, nullptr);
@@ -209,8 +198,7 @@ TEST_P (EstadoDuranteAplicacao, HostRecebeOBoardQueEstaSendoAplicado)
     EXPECT_TRUE (AmbienteTeste::esperarAte ([&] { return p.getLatencySamples() == latenciaNova; }, 3000))
         << p.getLatencySamples();
 
-    parar = true;
-    audio.join();
+    audio.terminar();
     parametro->removeListener (&laco);
 }
 
