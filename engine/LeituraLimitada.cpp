@@ -127,6 +127,12 @@ LeituraLimitada::Resultado LeituraLimitada::lerTexto (const juce::File& arquivo,
     if (! utf16 && ! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (dados), (int) tamanho))
         return Resultado::recusado;
 
+    // A UTF-8 byte-order mark with nothing after it is an empty text: the
+    // framework's decoder would read the byte past the end of the block to
+    // find that out.
+    if (tamanho == 3 && juce::CharPointer_UTF8::isByteOrderMark (dados))
+        return Resultado::lido;
+
     destino = juce::String::createStringFromData (dados, (int) tamanho);
     return Resultado::lido;
 }
