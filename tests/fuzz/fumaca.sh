@@ -43,11 +43,18 @@ else
     exit 1
 fi
 
-# One process per fuzzer: the fuzz stage runs them side by side.
+# One process per fuzzer: the fuzz stage runs them side by side. libFuzzer's
+# own failure status is 77, which the test takes for "skipped": a failure must
+# say 1.
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     "$fuzzer" "${opcoes[@]}" -max_total_time="$segundos" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+        -error_exitcode=1 -timeout_exitcode=1 \
         -print_final_stats=1 -artifact_prefix="$achados/$nome-" "$corpus" "$sementes"
 estado=$?
+
+if [ $estado -eq 77 ]; then
+    estado=1
+fi
 
 if [ $estado -ne 0 ]; then
     echo "fuzz: $nome failed with status $estado"
