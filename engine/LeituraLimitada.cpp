@@ -180,12 +180,18 @@ namespace
     }
 
     /** Whitespace, comments and processing instructions between tokens, as the
-        parser skips them. fim when the text ends (or a comment never closes).
-        Inside an element a processing instruction is refused: when text follows
-        one there, juce::XmlDocument steps back before it and reads the same
-        place again for ever. */
+        parser skips them. fim when the text ends (or, inside an element, a
+        comment never closes). Before the root element a comment or instruction
+        that never closes is refused: the parser goes on reading an XML
+        declaration right after its opening, and asserts on one that names an
+        encoding it does not read (the document is empty either way). Inside an
+        element a processing instruction is refused: when text follows one
+        there, juce::XmlDocument steps back before it and reads the same place
+        again for ever. */
     Passo pularEspacos (Ponteiro& p, bool dentroDeElemento) noexcept
     {
+        const auto semFim = dentroDeElemento ? Passo::fim : Passo::recusa;
+
         for (;;)
         {
             p.incrementToEndOfWhitespace();
@@ -199,7 +205,7 @@ namespace
                 const auto fecho = p.indexOf (juce::CharPointer_ASCII ("-->"));
 
                 if (fecho < 0)
-                    return Passo::fim;
+                    return semFim;
 
                 p += fecho + 3;
                 continue;
@@ -214,7 +220,7 @@ namespace
                 const auto fecho = p.indexOf (juce::CharPointer_ASCII ("?>"));
 
                 if (fecho < 0)
-                    return Passo::fim;
+                    return semFim;
 
                 p += fecho + 2;
                 continue;
@@ -404,8 +410,12 @@ bool LeituraLimitada::xmlDentroDoLimite (const juce::String& texto, int profundi
     // so the count is never lower than the depth the parser would reach.
     auto p = texto.getCharPointer();
 
-    if (pularEspacos (p, false) != Passo::segue)
-        return true;
+    switch (pularEspacos (p, false))
+    {
+        case Passo::fim:    return true;
+        case Passo::recusa: return false;
+        case Passo::segue:  break;
+    }
 
     if (comecaCom (p, "<!"))
         return false;

@@ -72,6 +72,13 @@ TEST (LeituraLimitada, ProfundidadeContadaComoOParserLe)
         { "texto fora de etiquetas", "nada", 8, true },
         { "vazio", "", 8, true },
         { "fecho sem '>'", "<a></a", 8, false },
+        // The parser reads an XML declaration right where an unclosed comment
+        // or instruction left it, and asserts on an encoding it does not read.
+        { "comentario sem fim antes do cabecalho", "<!--<?xml version=\"1.0\" encoding=\"latin1\"?><a/>", 8, false },
+        { "comentario sem fim", "  <!-- <a/>", 8, false },
+        { "instrucao sem fim", "<?x <a/>", 8, false },
+        { "comentario sem fim dentro de elemento", "<a><!-- <b/>", 8, true },
+        { "cabecalho com outra codificacao", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", 8, true },
     };
 
     for (auto& caso : casos)
