@@ -73,6 +73,11 @@ bool LeitorFicha::textoSeguro (const juce::String& texto)
 
         digitos = 0;
 
+        // Windows' C library takes other scripts' digits for digits, and the
+        // framework's number reader adds them in as c - '0', in the thousands.
+        if (c >= 0x80 && juce::CharacterFunctions::isDigit (c))
+            return false;
+
         if (ehEspaco (c))
             continue;
 

@@ -597,6 +597,12 @@ bool LeituraLimitada::digitosCurtos (const juce::String& texto) noexcept
             if (++sequencia > limite)
                 return false;
         }
+        else if (c >= 0x80 && juce::CharacterFunctions::isDigit (c))
+        {
+            // Another script's digit, which Windows' C library takes for one:
+            // the framework's reader then adds it in as c - '0', in the thousands.
+            return false;
+        }
         else
         {
             sequencia = 0;
