@@ -1,6 +1,7 @@
 #include "CatalogoPedais.h"
 #include "LeituraLimitada.h"
 #include "LeitorFicha.h"
+#include "LeitorPlist.h"
 #include "LeitorFoto.h"
 #include "Plataforma.h"
 
@@ -90,27 +91,9 @@ bool CatalogoPedais::pacoteDoFabricante (const juce::File& pacote, int profundid
     if (! plist.existsAsFile())
         return profundidade == 0;
 
-    // A plain text search, not a property-list parser.
     juce::MemoryBlock bytes;
     LeituraLimitada::lerBytes (plist, tamanhoMaximoPlist, bytes);
-    const auto texto = LeituraLimitada::textoUtf8 (bytes.getData(), bytes.getSize());
-    const auto chave = texto.indexOf ("<key>CFBundleIdentifier</key>");
-
-    if (chave < 0)
-        return false;
-
-    const auto abre = texto.indexOf (chave, "<string>");
-
-    if (abre < 0)
-        return false;
-
-    const auto inicio = abre + (int) std::strlen ("<string>");
-    const auto fecha = texto.indexOf (inicio, "</string>");
-
-    if (fecha < 0)
-        return false;
-
-    return texto.substring (inicio, fecha).trim().startsWithIgnoreCase (prefixoFabricante);
+    return LeitorPlist::identificador (bytes.getData(), bytes.getSize()).startsWithIgnoreCase (prefixoFabricante);
 }
 
 CatalogoPedais::CatalogoPedais() = default;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace
 {
@@ -42,6 +43,7 @@ bool LeitorFicha::textoSeguro (const juce::String& texto)
 {
     auto p = texto.getCharPointer();
     std::array<bool, (size_t) profundidadeMaxima + 1> ehObjeto {}; // open containers, innermost last
+    std::array<std::set<juce::String>, (size_t) profundidadeMaxima + 1> chaves; // keys seen in each open object
     int profundidade = 0;
     int digitos = 0;
     int limiteDigitos = digitosMaximos;
@@ -71,6 +73,11 @@ bool LeitorFicha::textoSeguro (const juce::String& texto)
 
         digitos = 0;
 
+        // Windows' C library takes other scripts' digits for digits, and the
+        // framework's number reader adds them in as c - '0', in the thousands.
+        if (c >= 0x80 && juce::CharacterFunctions::isDigit (c))
+            return false;
+
         if (ehEspaco (c))
             continue;
 
@@ -80,6 +87,7 @@ bool LeitorFicha::textoSeguro (const juce::String& texto)
             // parser makes a juce::Identifier of it at once, and an empty one is
             // a debug assertion.
             const bool chave = profundidade > 0 && ehObjeto[(size_t) profundidade] && (anterior == '{' || anterior == ',');
+            const auto inicio = p - 1;
             bool vazia = true;
 
             for (;;)
@@ -100,6 +108,21 @@ bool LeitorFicha::textoSeguro (const juce::String& texto)
 
             if (chave && vazia)
                 return false;
+
+            // A key given twice in one object makes the parser compare the two
+            // values, and it compares a text with a number by reading the text
+            // as a number, unchecked ("1e9999999999" overflows its exponent).
+            // The key is decoded as the parser decodes it, so an escape cannot
+            // hide the repeat. A key in single quotes stops the parser.
+            if (chave && c == '"')
+            {
+                auto q = inicio;
+                juce::var nome;
+
+                if (juce::JSON::parseQuotedString (q, nome).failed()
+                    || ! chaves[(size_t) profundidade].insert (nome.toString()).second)
+                    return false;
+            }
         }
         else if (c == '-')
         {
@@ -116,6 +139,7 @@ bool LeitorFicha::textoSeguro (const juce::String& texto)
                 return false;
 
             ehObjeto[(size_t) profundidade] = (c == '{');
+            chaves[(size_t) profundidade].clear();
         }
         else if (c == '}' || c == ']')
         {

@@ -31,8 +31,11 @@ struct LeitorFicha
 
     /** True when the text can be handed to juce::JSON::parse safely: nesting no
         deeper than profundidadeMaxima, no number with more than digitosMaximos
-        digits in a row (digitosExpoenteMaximos in an exponent), every '-' outside strings followed by a digit, no empty
-        key. Looks only at what the parser reads before the first value ends. */
+        digits in a row (digitosExpoenteMaximos in an exponent), no character beyond
+        ASCII that the C library takes for a digit outside strings, every '-' outside strings followed by a digit, no empty
+        key, and no key twice in one object (the parser compares the two values,
+        reading a text as a number unchecked; such a sheet is refused whatever
+        the values). Looks only at what the parser reads before the first value ends. */
     static bool textoSeguro (const juce::String& texto);
 
     /** The sheet's parsed JSON, or a void var when the text is unsafe or not JSON. */

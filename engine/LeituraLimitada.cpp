@@ -111,6 +111,12 @@ LeituraLimitada::Resultado LeituraLimitada::lerTexto (const juce::File& arquivo,
     if (! utf16 && ! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (dados), (int) tamanho))
         return Resultado::recusado;
 
+    // A UTF-8 byte-order mark with nothing after it is an empty text: the
+    // framework's decoder would read the byte past the end of the block to
+    // find that out.
+    if (tamanho == 3 && juce::CharPointer_UTF8::isByteOrderMark (dados))
+        return Resultado::lido;
+
     destino = juce::String::createStringFromData (dados, (int) tamanho);
     return Resultado::lido;
 }
@@ -158,12 +164,18 @@ namespace
     }
 
     /** Whitespace, comments and processing instructions between tokens, as the
-        parser skips them. fim when the text ends (or a comment never closes).
-        Inside an element a processing instruction is refused: when text follows
-        one there, juce::XmlDocument steps back before it and reads the same
-        place again for ever. */
+        parser skips them. fim when the text ends (or, inside an element, a
+        comment never closes). Before the root element a comment or instruction
+        that never closes is refused: the parser goes on reading an XML
+        declaration right after its opening, and asserts on one that names an
+        encoding it does not read (the document is empty either way). Inside an
+        element a processing instruction is refused: when text follows one
+        there, juce::XmlDocument steps back before it and reads the same place
+        again for ever. */
     Passo pularEspacos (Ponteiro& p, bool dentroDeElemento) noexcept
     {
+        const auto semFim = dentroDeElemento ? Passo::fim : Passo::recusa;
+
         for (;;)
         {
             p.incrementToEndOfWhitespace();
@@ -177,7 +189,7 @@ namespace
                 const auto fecho = p.indexOf (juce::CharPointer_ASCII ("-->"));
 
                 if (fecho < 0)
-                    return Passo::fim;
+                    return semFim;
 
                 p += fecho + 3;
                 continue;
@@ -192,7 +204,7 @@ namespace
                 const auto fecho = p.indexOf (juce::CharPointer_ASCII ("?>"));
 
                 if (fecho < 0)
-                    return Passo::fim;
+                    return semFim;
 
                 p += fecho + 2;
                 continue;
@@ -382,8 +394,12 @@ bool LeituraLimitada::xmlDentroDoLimite (const juce::String& texto, int profundi
     // so the count is never lower than the depth the parser would reach.
     auto p = texto.getCharPointer();
 
-    if (pularEspacos (p, false) != Passo::segue)
-        return true;
+    switch (pularEspacos (p, false))
+    {
+        case Passo::fim:    return true;
+        case Passo::recusa: return false;
+        case Passo::segue:  break;
+    }
 
     if (comecaCom (p, "<!"))
         return false;
@@ -540,6 +556,12 @@ bool LeituraLimitada::digitosCurtos (const juce::String& texto) noexcept
 
             if (++sequencia > limite)
                 return false;
+        }
+        else if (c >= 0x80 && juce::CharacterFunctions::isDigit (c))
+        {
+            // Another script's digit, which Windows' C library takes for one:
+            // the framework's reader then adds it in as c - '0', in the thousands.
+            return false;
         }
         else
         {

@@ -85,7 +85,9 @@ struct LeituraLimitada
     static constexpr int digitosExpoenteMaximos = 8;
 
     /** True when no run of digits in the text is longer than digitosMaximos
-        (digitosExpoenteMaximos right after an "e" or "E" and its sign): only then
-        may the text go to String::getDoubleValue or getLargeIntValue. */
+        (digitosExpoenteMaximos right after an "e" or "E" and its sign) and no
+        character beyond ASCII is a digit to the C library (Windows' takes other
+        scripts' digits for digits): only then may the text go to
+        String::getDoubleValue or getLargeIntValue. */
     static bool digitosCurtos (const juce::String& texto) noexcept;
 };

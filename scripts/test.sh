@@ -12,9 +12,16 @@ build="$raiz/build/debug"
 cmake -S "$raiz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANA_TESTES=ON -DCORVANA_BENCH=ON
 ninja -C "$build" -j "$nucleos"
 
-# GUI tests need a display: the whole run gets one from Xvfb.
+# GUI tests need a display: the whole run gets one from Xvfb. The fuzzers wait
+# for their own stage.
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir "$build" -j "$nucleos" --output-on-failure --timeout 600
+    ctest --test-dir "$build" -j "$nucleos" --output-on-failure --timeout 600 -LE '^fuzz$'
+
+# The libFuzzer passes over what the program reads from outside (tests/fuzz):
+# every fuzzer at once, one process each, for CORVANA_FUZZ_SEGUNDOS (two
+# minutes), so the stage lasts about as long as one of them. Alone, so they
+# neither starve the timed tests above nor the sanitizer builds below.
+ctest --test-dir "$build" -j "$nucleos" --output-on-failure --timeout 600 -L '^fuzz$'
 
 # Concurrency proof: the chain-editing stress tests again, in a ThreadSanitizer
 # build. Only the test executable (with the fixture bundles it hosts, built with

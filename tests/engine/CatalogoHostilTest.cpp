@@ -158,6 +158,15 @@ TEST (CatalogoHostil, FichasGrandesFundasOuMalFormadasSaoPuladas)
         { "texto com digitos", "{\"id\": \"n\", \"ordem\": \"99999999999999999999999\"}", true },
         { "lixo depois do objeto", "{\"id\": \"n\"} -x \"\": [[[[", true },
         { "utf8 invalido", juce::String ("{\"id\": \"n\", \"nome\": \"") + juce::String::charToString (0xdc00) + "\"}", true },
+        // On a repeated key the parser compares the old value with the new one,
+        // reading a text as a number when the other is a number.
+        { "chave repetida com texto de expoente longo", R"({"id":"x","jack":["1e9999999999"],"jack":[0.5]})", false },
+        { "chave repetida com numero longo em texto", R"({"id":"x","jack":[0.5, 1],"jack":["99999999999999999999999", 1]})", false },
+        { "chave repetida escrita com escape", R"({"id":"x","jack":["1e9999999999"],"j\u0061ck":[0.5]})", false },
+        { "chave repetida simples", R"({"id":"x","nome":"a","nome":"b"})", false },
+        { "chave repetida num objeto de dentro", R"({"id":"x","tap":{"min":["1e9999999999"],"min":[1]}})", false },
+        { "mesma chave em objetos diferentes", R"({"id":"x","tap":{"id":"y","min":1},"lista":[{"min":2},{"min":3}],"min":4})", true },
+        { "chaves parecidas", R"({"id":"x","nome":"a","Nome":"b","nome ":"c"})", true },
     };
 
     const auto raiz = AmbienteTeste::pastaPedaisUsuario();

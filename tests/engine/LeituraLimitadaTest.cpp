@@ -72,6 +72,13 @@ TEST (LeituraLimitada, ProfundidadeContadaComoOParserLe)
         { "texto fora de etiquetas", "nada", 8, true },
         { "vazio", "", 8, true },
         { "fecho sem '>'", "<a></a", 8, false },
+        // The parser reads an XML declaration right where an unclosed comment
+        // or instruction left it, and asserts on an encoding it does not read.
+        { "comentario sem fim antes do cabecalho", "<!--<?xml version=\"1.0\" encoding=\"latin1\"?><a/>", 8, false },
+        { "comentario sem fim", "  <!-- <a/>", 8, false },
+        { "instrucao sem fim", "<?x <a/>", 8, false },
+        { "comentario sem fim dentro de elemento", "<a><!-- <b/>", 8, true },
+        { "cabecalho com outra codificacao", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", 8, true },
     };
 
     for (auto& caso : casos)
@@ -148,4 +155,35 @@ TEST (LeituraLimitada, TextoUtf8ValidoOuUtf16ComMarca)
     EXPECT_EQ (LeituraLimitada::lerXml (utf16, xml), LeituraLimitada::Resultado::lido);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "a");
+}
+
+TEST (LeituraLimitada, MarcaDeOrdemSozinhaEhTextoVazio)
+{
+    // A file that holds a byte-order mark and nothing else: the framework's
+    // decoder looked at the byte after the mark, past the end of what was read.
+    const auto pasta = AmbienteTeste::casa().getChildFile ("marca");
+    pasta.createDirectory();
+
+    const struct { const char* caso; const char* bytes; size_t tamanho; const char* texto; } casos[] =
+    {
+        { "utf8 so a marca",           "\xef\xbb\xbf",     3, "" },
+        { "utf8 marca e uma letra",    "\xef\xbb\xbf" "a", 4, "a" },
+        { "utf16 le so a marca",       "\xff\xfe",         2, "" },
+        { "utf16 be so a marca",       "\xfe\xff",         2, "" },
+        { "uma letra",                 "a",                1, "a" },
+    };
+
+    for (auto& caso : casos)
+    {
+        SCOPED_TRACE (caso.caso);
+        const auto arquivo = pasta.getChildFile ("texto");
+        ASSERT_TRUE (arquivo.replaceWithData (caso.bytes, caso.tamanho));
+
+        juce::String texto ("antes");
+        EXPECT_EQ (LeituraLimitada::lerTexto (arquivo, 100, texto), LeituraLimitada::Resultado::lido);
+        EXPECT_EQ (texto, juce::String (caso.texto));
+
+        std::unique_ptr<juce::XmlElement> xml;
+        EXPECT_EQ (LeituraLimitada::lerXml (arquivo, xml), LeituraLimitada::Resultado::recusado);
+    }
 }

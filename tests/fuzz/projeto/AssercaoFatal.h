@@ -1,27 +1,29 @@
 #pragma once
 
+// Every fuzzer calls instalarAssercaoFatal from LLVMFuzzerInitialize: a framework
+// assertion (JUCE_LOG_ASSERTIONS) is then a crash, so libFuzzer stops on it and
+// keeps the input that reached it, instead of the text scrolling past.
+
 #include <cstdio>
 #include <juce_core/juce_core.h>
 
-/**
-    Makes a framework assertion a crash, so that libFuzzer keeps the input that
-    raised it. Installed once, in LLVMFuzzerInitialize, with instalar().
-*/
-struct AssercaoFatal : juce::Logger
+namespace AssercaoFatal
 {
-    void logMessage (const juce::String& m) override
+    struct Registro : juce::Logger
     {
-        if (m.startsWith ("JUCE Assertion failure"))
+        void logMessage (const juce::String& m) override
         {
             std::fprintf (stderr, "%s\n", m.toRawUTF8());
-            __builtin_trap();
-        }
-    }
 
-    static void instalar()
+            if (m.startsWith ("JUCE Assertion failure"))
+                __builtin_trap();
+        }
+    };
+
+    inline void instalar()
     {
         // Never destroyed: the framework still holds it while the process exits.
-        static auto* registro = new AssercaoFatal();
+        static auto* registro = new Registro();
         juce::Logger::setCurrentLogger (registro);
     }
-};
+}

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "AssercaoFatal.h"
 #include "engine/Base64Limitado.h"
 #include "engine/LeituraEstado.h"
 
@@ -80,6 +81,12 @@ namespace
 
         return *pasta;
     }
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    AssercaoFatal::instalar();
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* dados, size_t tamanho)

@@ -1,5 +1,6 @@
-// libFuzzer entry: the sheet reader (safety check, JSON parse, key conversions)
-// and the photo header reader on arbitrary bytes.
+// libFuzzer entry: what the catalogue reads from a bundle, on arbitrary bytes:
+// the sheet reader (safety check, JSON parse, key conversions), the Info.plist
+// identity check and the photo header reader.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include "AssercaoFatal.h"
 #include "engine/LeitorFicha.h"
 #include "engine/LeitorFoto.h"
+#include "engine/LeitorPlist.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -29,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* dados, size_t tamanho)
         if (! std::isfinite (ficha.jack.x) || ! std::isfinite (ficha.lampada.y) || ! std::isfinite (ficha.tap.min))
             __builtin_trap();
     }
+
+    const auto identificador = LeitorPlist::identificador (dados, tamanho);
+
+    if (identificador != identificador.trim())
+        __builtin_trap();
 
     int largura = 0, altura = 0;
     LeitorFoto::dimensoes (dados, tamanho, largura, altura);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "AssercaoFatal.h"
 #include "engine/LeituraLimitada.h"
 #include "engine/MapaMidi.h"
 
@@ -68,6 +69,12 @@ namespace
 
         return true;
     }
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    AssercaoFatal::instalar();
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* dados, size_t tamanho)
