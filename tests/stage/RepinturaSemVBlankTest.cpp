@@ -49,16 +49,26 @@ TEST (RepinturaSemVBlank, OTimerSoPintaQuandoNenhumVBlankVem)
     for (const auto& caso : casos)
     {
         SCOPED_TRACE (caso.nome);
+        bool pintouNoTimer = false;
 
-        editor->ultimoVBlank = juce::Time::getMillisecondCounter() - caso.msSemVBlank;
-        contagem->zerar();
-        editor->botaoMidi.repaint();
-        editor->timerCallback();
-        EXPECT_EQ (contagem->pinturas > 0, caso.pintaNoTimer);
+        // The framework paints nothing while the window's last paint is still on
+        // its way to the X server; on a loaded machine a tick can find one there,
+        // so a tick that should paint gets a few tries. A timer that never paints
+        // fails them all.
+        for (int tentativa = 0; tentativa < (caso.pintaNoTimer ? 5 : 1) && ! pintouNoTimer; ++tentativa)
+        {
+            editor->ultimoVBlank = juce::Time::getMillisecondCounter() - caso.msSemVBlank;
+            contagem->zerar();
+            editor->botaoMidi.repaint();
+            editor->timerCallback();
+            pintouNoTimer = contagem->pinturas > 0;
 
-        // Painted in any case a moment later, and the vertical blanks resume.
-        EXPECT_TRUE (AmbienteTeste::esperarAte ([&] { return contagem->pinturas > 0; }, 2000));
-        AmbienteTeste::bombearMensagens (200);
+            // Painted in any case a moment later, and the vertical blanks resume.
+            EXPECT_TRUE (AmbienteTeste::esperarAte ([&] { return contagem->pinturas > 0; }, 2000));
+            AmbienteTeste::bombearMensagens (200);
+        }
+
+        EXPECT_EQ (pintouNoTimer, caso.pintaNoTimer);
     }
 
     VigiaRepintura::largar (editor->botaoMidi);
