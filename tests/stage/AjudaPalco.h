@@ -73,6 +73,21 @@ namespace palco
         return true;
     }
 
+    /** An editor inside a document window on the desktop, as the standalone
+        program shows it; the editor is not owned. */
+    struct JanelaDoEditor : juce::DocumentWindow
+    {
+        explicit JanelaDoEditor (CorvanaEditor& editor, int botoes = juce::DocumentWindow::closeButton)
+            : juce::DocumentWindow ("Corvana", juce::Colours::black, botoes)
+        {
+            setContentNonOwned (&editor, true);
+            setTopLeftPosition (40, 40);
+            setVisible (true);
+        }
+
+        ~JanelaDoEditor() override { clearContentComponent(); }
+    };
+
     /** A plain chain slot, on or off, without a plug-in. */
     inline std::unique_ptr<Slot> vaga (const juce::String& id, bool ligado)
     {

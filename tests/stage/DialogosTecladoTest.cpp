@@ -7,18 +7,7 @@ namespace
     /** A standalone editor in a document window on the desktop. */
     struct Palco
     {
-        struct Janela : juce::DocumentWindow
-        {
-            explicit Janela (CorvanaEditor& editor)
-                : juce::DocumentWindow ("Corvana", juce::Colours::black, juce::DocumentWindow::closeButton)
-            {
-                setContentNonOwned (&editor, true);
-                setTopLeftPosition (40, 40);
-                setVisible (true);
-            }
-
-            ~Janela() override { clearContentComponent(); }
-        };
+        using Janela = palco::JanelaDoEditor;
 
         Palco()
         {

@@ -5,22 +5,6 @@
 #include "stage/AjudaPalco.h"
 #include "support/VigiaRepintura.h"
 
-namespace
-{
-    struct JanelaDeTeste : juce::DocumentWindow
-    {
-        explicit JanelaDeTeste (CorvanaEditor& editor)
-            : juce::DocumentWindow ("Corvana", juce::Colours::black, juce::DocumentWindow::closeButton)
-        {
-            setContentNonOwned (&editor, true);
-            setTopLeftPosition (40, 40);
-            setVisible (true);
-        }
-
-        ~JanelaDeTeste() override { clearContentComponent(); }
-    };
-}
-
 TEST (RepinturaSemVBlank, OTimerSoPintaQuandoNenhumVBlankVem)
 {
     if (! palco::temTela())
@@ -28,7 +12,7 @@ TEST (RepinturaSemVBlank, OTimerSoPintaQuandoNenhumVBlankVem)
 
     auto p = palco::processadorStandalone();
     auto editor = std::make_unique<CorvanaEditor> (*p);
-    JanelaDeTeste janela (*editor);
+    palco::JanelaDoEditor janela (*editor);
 
     // Ticks only where the test calls them: the meters repaint at every tick,
     // and a paint still on its way to the X server holds the next one back.

@@ -6,20 +6,10 @@ namespace
     const juce::KeyPress f11 (juce::KeyPress::F11Key);
     const juce::KeyPress ctrlF ('f', juce::ModifierKeys::ctrlModifier, 0);
 
-    /** An editor inside a document window on the desktop, as the standalone
-        program shows it. */
-    struct JanelaDeTeste : juce::DocumentWindow
+    struct JanelaDeTeste : palco::JanelaDoEditor
     {
         explicit JanelaDeTeste (CorvanaEditor& editor)
-            : juce::DocumentWindow ("Corvana", juce::Colours::black,
-                                    juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton)
-        {
-            setContentNonOwned (&editor, true);
-            setTopLeftPosition (40, 40);
-            setVisible (true);
-        }
-
-        ~JanelaDeTeste() override { clearContentComponent(); }
+            : palco::JanelaDoEditor (editor, juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton) {}
     };
 }
 
