@@ -57,6 +57,16 @@ namespace
         return { acao, GatilhoMidi { tipo, canal, numero }, seguir };
     }
 
+    /** A prepared board of the gain pedal, then the inverter. */
+    std::unique_ptr<BoardTeste> ganhoEInversor()
+    {
+        instalar ({ "Ganho", "Inversor" });
+        auto board = std::make_unique<BoardTeste>();
+        board->processador->adicionarPedal ("ganho", 0);
+        board->processador->adicionarPedal ("inversor", 1);
+        board->preparar (48000.0, blocoTeste);
+        return board;
+    }
 }
 
 TEST (DespachoMidi, PedalMapeadoAlternaEOAudioFazCrossfade)
@@ -199,12 +209,8 @@ TEST (DespachoMidi, FilaVaziaNaoAvisaEAUltimaMensagemFicaComoTexto)
 
 TEST (DespachoMidi, DuasLigacoesNoMesmoGatilhoDisparamAsDuas)
 {
-    instalar ({ "Ganho", "Inversor" });
-    BoardTeste board;
-    auto& p = *board.processador;
-    p.adicionarPedal ("ganho", 0);
-    p.adicionarPedal ("inversor", 1);
-    board.preparar (48000.0, blocoTeste);
+    const auto board = ganhoEInversor();
+    auto& p = *board->processador;
 
     // Only a hand-edited file can hold two keys on one message.
     p.mapaMidi.ligacoes.push_back (ligacao ("pedal:ganho", 1, 1, 30));
@@ -247,12 +253,8 @@ TEST (DespachoMidi, SoOsPrimeiros256GatilhosSaoRetidosNoAudio)
 
 TEST (DespachoMidi, OuvinteQueMudaOMapaDuranteAsAcoesNaoAsInterrompe)
 {
-    instalar ({ "Ganho", "Inversor" });
-    BoardTeste board;
-    auto& p = *board.processador;
-    p.adicionarPedal ("ganho", 0);
-    p.adicionarPedal ("inversor", 1);
-    board.preparar (48000.0, blocoTeste);
+    const auto board = ganhoEInversor();
+    auto& p = *board->processador;
     p.mapaMidi.ligacoes.push_back (ligacao ("pedal:ganho", 1, 1, 30));
     p.mapaMidi.ligacoes.push_back (ligacao ("pedal:inversor", 1, 1, 30));
     p.publicarRetratoMidi();
@@ -277,12 +279,8 @@ TEST (DespachoMidi, OuvinteQueMudaOMapaDuranteAsAcoesNaoAsInterrompe)
 
 TEST (DespachoMidi, DuasLigacoesNoMesmoGatilhoRodamNaOrdemDoMapa)
 {
-    instalar ({ "Ganho", "Inversor" });
-    BoardTeste board;
-    auto& p = *board.processador;
-    p.adicionarPedal ("ganho", 0);
-    p.adicionarPedal ("inversor", 1);
-    board.preparar (48000.0, blocoTeste);
+    const auto board = ganhoEInversor();
+    auto& p = *board->processador;
 
     // Each action ends with a notice; what the board looks like at each notice
     // tells which binding ran first.
